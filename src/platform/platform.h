@@ -1,0 +1,32 @@
+// The small layer that stands in for the handheld on a desktop (and, in the
+// tests, for the player). Every game loop takes its events and shows its
+// screen through here instead of calling SDL directly.
+#pragma once
+
+#include <SDL.h>
+
+// Called by main before SDL_Init. Sets up what the window needs on this
+// platform (on a desktop: the window scaling hint, unless the user set it).
+void PlatformBeforeVideo();
+
+// Called by main once the video mode is granted (on a desktop: the caption).
+void PlatformVideoReady();
+
+// Called by every loop while it drains its events; the only way the game takes
+// input. Behaves as SDL_PollEvent: returns 1 and fills *event, or returns 0
+// when nothing is pending, which ends the drain. Keys that stand for handheld
+// buttons arrive as joystick-0 button events. A request to close the window
+// ends the game here, as a quit does, and never reaches the caller.
+int PlatformPollEvent(SDL_Event* event);
+
+// Called once per pass by every loop that draws; the only way the game shows
+// a screen. Presents surface (SDL_Flip) and keeps the pass rate steady.
+void PlatformPresent(SDL_Surface* surface);
+
+// Called by busy waits between empty polls, so that a wait does not keep a
+// core busy. May return at once.
+void PlatformIdle();
+
+// Ends the program with status. Called when leaving to the system menu is not
+// possible (no such program on this platform). Does not return.
+[[noreturn]] void PlatformQuit(int status);

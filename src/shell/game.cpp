@@ -1,0 +1,83 @@
+#include "shell/game.h"
+
+#include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+
+SDL_Surface* screen = nullptr;
+SDL_Surface* backdrop = nullptr;
+std::array<SDL_Surface*, ARROW_COUNT> arrowImages = {};
+
+namespace {
+
+constexpr const char* SYSTEM_MENU_DIR = "/usr/gp2x";
+constexpr const char* SYSTEM_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
+
+}  // namespace
+
+SDL_Surface* LoadPicture(const char* path) {
+    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    SDL_Surface* picture = stream != nullptr ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+    if (picture == nullptr) {
+        std::printf("%s: picture not loaded (%s); it will not be drawn\n", path, SDL_GetError());
+        std::fflush(stdout);
+    }
+    return picture;
+}
+
+int GameMain() {
+    PlatformBeforeVideo();
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0);
+    if (screen == nullptr) {
+        std::puts("SDL_SetVideoMode screen not initialised.");
+        std::fflush(stdout);
+        return 1;  // nothing can be drawn without a screen
+    }
+    PlatformVideoReady();
+
+    for (int k = 1; k <= ARROW_COUNT; ++k) {
+        char path[40];
+        std::snprintf(path, sizeof path, "Quorvel/arrow%d.bmp", k);
+        arrowImages[k - 1] = LoadPicture(path);
+    }
+    backdrop = LoadPicture("Quorvel/splash.bmp");
+    SDL_JoystickOpen(0);  // kept open for the whole run; the handle is not needed
+    TTF_Init();
+    LoadSettings();
+    SetFontSize(20);
+    SDL_ShowCursor(SDL_DISABLE);
+    std::puts("If you can read this then your Serial Cable is working!");
+    std::fflush(stdout);
+
+    BlitImage(backdrop, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    DrawText(screen, "Press B to continue", 75, 200, 255, 255, 255);
+    PlatformPresent(screen);
+    WaitForButton();
+
+    SDL_FreeSurface(backdrop);  // the splash is not shown again
+    backdrop = LoadPicture("Quorvel/screenshot.bmp");
+
+    ExitToSystemMenu();
+    return 0;
+}
+
+void ExitToSystemMenu() {
+    // The video surface belongs to SDL, which leaves it alone when asked to
+    // free it; it is released with the process.
+    SDL_FreeSurface(backdrop);
+    backdrop = nullptr;
+    if (currentFont != nullptr) TTF_CloseFont(currentFont);
+    currentFont = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    std::fflush(stdout);
+    if (chdir(SYSTEM_MENU_DIR) == 0) {
+        execl(SYSTEM_MENU_PROGRAM, SYSTEM_MENU_PROGRAM, static_cast<char*>(nullptr));
+    }
+}

@@ -1,0 +1,34 @@
+// The program's spine: start-up, the pictures, and the way out.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 240;
+constexpr int ARROW_COUNT = 16;
+
+// The one 320x240 32-bit video surface every screen is drawn into.
+extern SDL_Surface* screen;
+
+// The splash picture until the splash screen is left, then the menu backdrop.
+// Null when its file could not be loaded (then nothing is drawn for it).
+extern SDL_Surface* backdrop;
+
+// The compass pictures; entry k from "Quorvel/arrow<k+1>.bmp". An entry is
+// null when its file could not be loaded.
+extern std::array<SDL_Surface*, ARROW_COUNT> arrowImages;
+
+// The whole run: start-up, splash screen, menus, exit. Returns 0 when the
+// system menu could not be started, 1 when no video surface was granted.
+int GameMain();
+
+// Releases the backdrop and the font, shuts the font library down and replaces
+// the process with the system menu program. Returns only when that program
+// cannot be started; the backdrop and the font must not be used after it.
+void ExitToSystemMenu();
+
+// Loads a BMP picture; a file that cannot be loaded gives null and one line on
+// standard output.
+SDL_Surface* LoadPicture(const char* path);

@@ -1,0 +1,26 @@
+#include "shell/input.h"
+
+#include "platform/platform.h"
+#include "shell/controls.h"
+#include "shell/game.h"
+
+void WaitForButton() {
+    bool done = false;
+    for (;;) {
+        SDL_Event event;
+        while (PlatformPollEvent(&event)) {
+            if (event.type == SDL_KEYDOWN) {
+                if (IsExitKey(event.key.keysym.sym)) {
+                    ExitToSystemMenu();
+                    // No system menu to go to: the game simply ends.
+                    PlatformQuit(0);
+                }
+                done = true;
+            } else if (event.type == SDL_JOYBUTTONDOWN) {
+                done = true;
+            }
+        }
+        if (done) return;
+        PlatformIdle();
+    }
+}

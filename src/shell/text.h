@@ -1,0 +1,41 @@
+// Text and picture drawing shared by every screen.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+
+// The one open game font, or null when none could be opened (then no text is
+// drawn). Replaced only by SetFontSize.
+extern TTF_Font* currentFont;
+
+// A text colour; each component 0..255.
+struct Rgb {
+    Uint8 r;
+    Uint8 g;
+    Uint8 b;
+};
+
+// Makes "Quorvel/arial.ttf" at size points the current font and closes the
+// one that was current. A font that cannot be opened leaves no current font
+// and is reported once per run.
+void SetFontSize(Uint8 size);
+
+// Draws text (Latin-1) with its top-left corner at (x, y), blended over what
+// is already there and clipped to surface. Nothing is drawn without a font or
+// for an empty text.
+void DrawText(SDL_Surface* surface, const char* text, int x, int y, Uint8 r, Uint8 g, Uint8 b);
+
+// As DrawText, with value written in decimal ("%d").
+void DrawNumber(SDL_Surface* surface, int32_t value, int x, int y, Uint8 r, Uint8 g, Uint8 b);
+
+// Copies the w x h rectangle at (srcX, srcY) of source to (dstX, dstY) of
+// destination, clipped to both. Returns 0, or a negative value when nothing
+// could be copied (a missing picture).
+int BlitImage(SDL_Surface* source, SDL_Surface* destination, Sint16 srcX, Sint16 srcY,
+              Sint16 dstX, Sint16 dstY, Uint16 w, Uint16 h);
+
+// A fresh colour for highlighted text, drawn from rand(): each component
+// 0..254, so 255 never occurs.
+Rgb RandomHighlightColour();

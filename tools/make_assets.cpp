@@ -1,0 +1,127 @@
+// Draws the game's pictures into Quorvel/ of the current folder (the game
+// folder): the sixteen compass arrows, the splash picture and the menu
+// backdrop. Run by the build after the font is in place.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "shell/game.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr int ARROW_SIZE = 30;
+constexpr double PI = 3.14159265358979323846;
+
+SDL_Surface* NewSurface(int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+}
+
+void PutPixel(SDL_Surface* surface, int x, int y, Uint32 colour) {
+    Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+    reinterpret_cast<Uint32*>(row)[x] = colour;
+}
+
+bool Save(SDL_Surface* surface, const char* path) {
+    if (SDL_SaveBMP(surface, path) != 0) {
+        std::printf("%s: could not write (%s)\n", path, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// True when the point (u, v) lies in an arrow pointing toward -v (up), in a
+// frame centred on the picture: a triangular head and a shaft.
+bool InArrow(double u, double v) {
+    bool head = v >= -12.5 && v <= -2.0 && std::fabs(u) <= (v + 12.5) * 0.85;
+    bool shaft = v > -2.5 && v <= 11.5 && std::fabs(u) <= 3.0;
+    return head || shaft;
+}
+
+// An arrow turned clockwise from "up" by degrees, yellow on black, with 4x4
+// supersampling for smooth edges.
+SDL_Surface* DrawArrow(double degrees) {
+    SDL_Surface* arrow = NewSurface(ARROW_SIZE, ARROW_SIZE);
+    double turn = degrees * PI / 180.0;
+    double c = std::cos(turn);
+    double s = std::sin(turn);
+    for (int y = 0; y < ARROW_SIZE; ++y) {
+        for (int x = 0; x < ARROW_SIZE; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    double px = x + (sx + 0.5) / 4.0 - ARROW_SIZE / 2.0;
+                    double py = y + (sy + 0.5) / 4.0 - ARROW_SIZE / 2.0;
+                    // Undo the clockwise turn (screen y grows downward).
+                    double u = px * c + py * s;
+                    double v = -px * s + py * c;
+                    if (InArrow(u, v)) ++hits;
+                }
+            }
+            Uint8 level = static_cast<Uint8>(hits * 255 / 16);
+            PutPixel(arrow, x, y, SDL_MapRGB(arrow->format, level, level, static_cast<Uint8>(level / 5)));
+        }
+    }
+    return arrow;
+}
+
+// The clockwise turn from "up" of arrow picture k (1..16).
+// Placeholder orientation: picture k points (k - 1) * 22.5 degrees clockwise
+// from straight up, so picture 1 points up, 5 right, 9 down and 13 left.
+double ArrowDegrees(int k) {
+    return (k - 1) * 22.5;
+}
+
+// A simple corridor in perspective: the look of the game's own view.
+void DrawCorridor(SDL_Surface* surface) {
+    SDL_Rect sky{0, 0, 320, 120};
+    SDL_FillRect(surface, &sky, SDL_MapRGB(surface->format, 1, 73, 255));
+    SDL_Rect floor{0, 120, 320, 120};
+    SDL_FillRect(surface, &floor, SDL_MapRGB(surface->format, 0, 0, 0));
+    for (int x = 0; x < 320; x += 6) {
+        int distance = std::abs(x + 3 - 160);
+        int half = distance > 40 ? 8832 / (200 - distance / 2 > 40 ? 200 - distance / 2 : 40) : 20;
+        Uint32 colour = distance > 40 ? SDL_MapRGB(surface->format, 185, 0, 3)
+                                      : SDL_MapRGB(surface->format, 108, 0, 2);
+        SDL_Rect strip{static_cast<Sint16>(x), static_cast<Sint16>(120 - half), 6,
+                       static_cast<Uint16>(2 * half)};
+        SDL_FillRect(surface, &strip, colour);
+    }
+}
+
+}  // namespace
+
+int main() {
+    SDL_Init(SDL_INIT_VIDEO);
+    TTF_Init();
+    bool ok = true;
+
+    for (int k = 1; k <= ARROW_COUNT; ++k) {
+        char path[40];
+        std::snprintf(path, sizeof path, "Quorvel/arrow%d.bmp", k);
+        SDL_Surface* arrow = DrawArrow(ArrowDegrees(k));
+        ok = Save(arrow, path) && ok;
+        SDL_FreeSurface(arrow);
+    }
+
+    SDL_Surface* splash = NewSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    DrawCorridor(splash);
+    SetFontSize(40);
+    DrawText(splash, "Quorvel! 3D", 52, 60, 255, 220, 40);
+    SetFontSize(12);
+    DrawText(splash, "a maze in three dimensions", 84, 112, 255, 255, 255);
+    ok = Save(splash, "Quorvel/splash.bmp") && ok;
+    SDL_FreeSurface(splash);
+
+    SDL_Surface* backdrop = NewSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    DrawCorridor(backdrop);
+    ok = Save(backdrop, "Quorvel/screenshot.bmp") && ok;
+    SDL_FreeSurface(backdrop);
+
+    if (currentFont != nullptr) TTF_CloseFont(currentFont);
+    TTF_Quit();
+    SDL_Quit();
+    return ok ? 0 : 1;
+}
