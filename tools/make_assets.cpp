@@ -67,11 +67,11 @@ SDL_Surface* DrawArrow(double degrees) {
     return arrow;
 }
 
-// The clockwise turn from "up" of arrow picture k (1..16).
-// Placeholder orientation: picture k points (k - 1) * 22.5 degrees clockwise
-// from straight up, so picture 1 points up, 5 right, 9 down and 13 left.
+// The clockwise turn from "up" of arrow file k (1..16). The compass shows
+// picture index i = k - 1 for a goal about 22.5 * (i - 1) degrees clockwise
+// from straight ahead, so file 2 points up, 6 right, 10 down and 14 left.
 double ArrowDegrees(int k) {
-    return (k - 1) * 22.5;
+    return (k - 2) * 22.5;
 }
 
 // A simple corridor in perspective: the look of the game's own view.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "menu/menu.h"
 #include "platform/platform.h"
 #include "shell/input.h"
 #include "shell/settings.h"
@@ -64,6 +65,7 @@ int GameMain() {
     SDL_FreeSurface(backdrop);  // the splash is not shown again
     backdrop = LoadPicture("Quorvel/screenshot.bmp");
 
+    RunMenuLoop();
     ExitToSystemMenu();
     return 0;
 }

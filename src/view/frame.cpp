@@ -1,0 +1,79 @@
+#include "view/frame.h"
+
+#include <cmath>
+
+#include "maze/level.h"
+#include "shell/game.h"
+#include "shell/text.h"
+#include "view/raycast.h"
+
+uint8_t showStats = 0;
+uint8_t showCompass = 1;
+
+namespace {
+
+constexpr Sint16 PANEL_Y = 210;
+constexpr Uint16 PANEL_HEIGHT = 30;
+constexpr Uint16 ARROW_SIDE = 30;
+
+int64_t Magnitude64(int64_t value) {
+    return value < 0 ? -value : value;
+}
+
+// Which of the four sectors of a quarter, counted from the quarter's first
+// axis: along is the distance along that axis, across the distance across it.
+int32_t SectorInQuarter(int64_t along, int64_t across) {
+    if (across < along / 2) return 1;
+    if (across < along) return 2;
+    if (along > across / 2) return 3;
+    return 4;
+}
+
+}  // namespace
+
+int32_t CompassSector(int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
+    const int64_t dx = int64_t{goalX} - x;
+    const int64_t dy = int64_t{goalY} - y;
+    const int64_t ax = Magnitude64(dx);
+    const int64_t ay = Magnitude64(dy);
+    if (dx >= 0 && dy < 0) return SectorInQuarter(ay, ax);        // toward row 0, then +x
+    if (dx > 0 && dy >= 0) return 4 + SectorInQuarter(ax, ay);    // toward +x, then +y
+    if (dx <= 0 && dy > 0) return 8 + SectorInQuarter(ay, ax);    // toward +y, then -x
+    if (dx < 0 && dy <= 0) return 12 + SectorInQuarter(ax, ay);   // toward -x, then -y
+    return 1;  // standing on the goal centre
+}
+
+int32_t CompassPicture(int32_t sector, int32_t viewAngle) {
+    // The view term turns the arrow by one picture per 22.5 degrees of view;
+    // the sum is truncated toward zero, then wrapped into 0..15.
+    const double sum = sector + static_cast<double>(int64_t{viewAngle} - 90) / 22.5;
+    const int64_t whole = static_cast<int64_t>(std::trunc(sum));
+    int64_t index = (whole + 1) % 16;
+    if (index < 0) index += 16;
+    return static_cast<int32_t>(index);
+}
+
+void DrawCompass(SDL_Surface* surface) {
+    if (!showCompass) return;
+    const int32_t sector = CompassSector(Player.x, Player.y, Level.goalX, Level.goalY);
+    const int32_t index = CompassPicture(sector, Player.angle);
+    BlitImage(arrowImages[static_cast<size_t>(index)], surface, 0, 0, 0, PANEL_Y, ARROW_SIDE, ARROW_SIDE);
+}
+
+void DrawFrame(SDL_Surface* surface) {
+    DrawBackground(surface);
+    DrawWalls(surface, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle);
+    if (showStats || showCompass) {
+        SDL_Rect panel{0, PANEL_Y, 320, PANEL_HEIGHT};
+        SDL_FillRect(surface, &panel, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    if (showStats) {
+        DrawText(surface, "X:", 32, 210, 255, 255, 255);
+        DrawNumber(surface, Player.x, 44, 210, 255, 255, 255);
+        DrawText(surface, "Y:", 32, 223, 255, 255, 255);
+        DrawNumber(surface, Player.y, 44, 223, 255, 255, 255);
+        DrawText(surface, "View:", 64, 210, 255, 255, 255);
+        DrawNumber(surface, Player.angle, 68, 223, 255, 255, 255);
+    }
+    DrawCompass(surface);
+}

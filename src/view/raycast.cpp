@@ -1,0 +1,153 @@
+#include "view/raycast.h"
+
+#include "maze/level.h"
+#include "shell/settings.h"
+#include "view/angles.h"
+
+namespace {
+
+constexpr int32_t RAY_COUNT = 60;
+constexpr int32_t COLUMN_WIDTH = 6;
+constexpr int32_t HORIZON = 120;
+constexpr int32_t MAX_DRAWN_DISTANCE = 8000;
+// Start coordinate of a walk that runs parallel to its boundaries: beyond
+// every maze, so the walk ends at once.
+constexpr int32_t PARALLEL_START = 65000;
+
+int32_t Magnitude(int32_t value) {
+    return value < 0 ? -value : value;
+}
+
+// A start coordinate far outside the maze (a player placed far away) is kept
+// outside it without overflowing: the walk then ends at once either way.
+int32_t ClampToInt32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+Uint32 WallColour(SDL_Surface* surface, int first) {
+    return SDL_MapRGB(surface->format, static_cast<Uint8>(WallColours[first] & 0xFF),
+                      static_cast<Uint8>(WallColours[first + 1] & 0xFF),
+                      static_cast<Uint8>(WallColours[first + 2] & 0xFF));
+}
+
+int32_t Quadrant(int32_t f) {
+    if (f <= 90) return 1;
+    if (f <= 180) return 2;
+    if (f <= 270) return 3;
+    return 4;
+}
+
+}  // namespace
+
+int32_t IntegerSquareRoot(int32_t value) {
+    if (value <= 0) return 0;
+    // Digit-by-digit root, two bits at a time: exact for every 32-bit value.
+    uint32_t remainder = static_cast<uint32_t>(value);
+    uint32_t root = 0;
+    uint32_t bit = uint32_t{1} << 30;
+    while (bit > remainder) bit >>= 2;
+    while (bit != 0) {
+        if (remainder >= root + bit) {
+            remainder -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return static_cast<int32_t>(root);
+}
+
+void DrawBackground(SDL_Surface* surface) {
+    SDL_Rect sky{0, 0, 320, 120};
+    SDL_FillRect(surface, &sky, SDL_MapRGB(surface->format, 1, 73, 255));
+    SDL_Rect floor{0, 120, 320, 120};
+    SDL_FillRect(surface, &floor, SDL_MapRGB(surface->format, 0, 0, 0));
+}
+
+int32_t TraceRay(const char* cells, int32_t width, int32_t height, int32_t originX,
+                 int32_t originY, int32_t stepX, int32_t stepY, int32_t startX, int32_t startY) {
+    int32_t px = startX;
+    int32_t py = startY;
+    const int32_t right = CELL_SIZE * width;
+    const int32_t bottom = CELL_SIZE * height;
+    while (px >= 0 && px < right && py >= 0 && py < bottom) {
+        if (cells[width * (py / CELL_SIZE) + px / CELL_SIZE] == 'X') {
+            int64_t dx = int64_t{px} - originX;
+            int64_t dy = int64_t{py} - originY;
+            return ClampToInt32(dx * dx + dy * dy);
+        }
+        px += stepX;
+        py += stepY;
+    }
+    return RAY_MISS;
+}
+
+int32_t CastRayHorizontal(const char* cells, int32_t width, int32_t height, int32_t step,
+                          int32_t x, int32_t y, int32_t quadrant, int32_t angle) {
+    int32_t b = (x / CELL_SIZE) * CELL_SIZE;
+    bool east = quadrant == 1 || quadrant == 4;
+    int32_t startX = east ? b + 64 : b - 1;
+    int32_t stepX = east ? 64 : -64;
+    int32_t stepY = (quadrant == 1 || quadrant == 2) ? -Magnitude(step) : Magnitude(step);
+    int32_t startY;
+    if (angle == 90 || angle == 270) {
+        startY = PARALLEL_START;
+        stepX = 0;
+    } else {
+        startY = ClampToInt32(int64_t{y} + (int64_t{x - startX} * SinQ14(angle)) / CosQ14(angle));
+    }
+    return TraceRay(cells, width, height, x, y, stepX, stepY, startX, startY);
+}
+
+int32_t CastRayVertical(const char* cells, int32_t width, int32_t height, int32_t step,
+                        int32_t x, int32_t y, int32_t quadrant, int32_t angle) {
+    int32_t b = (y / CELL_SIZE) * CELL_SIZE;
+    bool north = quadrant == 1 || quadrant == 2;
+    int32_t startY = north ? b - 1 : b + 64;
+    int32_t stepY = north ? -64 : 64;
+    int32_t stepX = (quadrant == 1 || quadrant == 4) ? Magnitude(step) : -Magnitude(step);
+    int32_t startX;
+    if (angle == 0 || angle == 180) {
+        startX = PARALLEL_START;
+        stepY = 0;
+    } else {
+        startX = ClampToInt32(int64_t{x} + (int64_t{y - startY} * CosQ14(angle)) / SinQ14(angle));
+    }
+    return TraceRay(cells, width, height, x, y, stepX, stepY, startX, startY);
+}
+
+void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t height,
+               int32_t x, int32_t y, int32_t angle) {
+    const Uint32 wall1 = WallColour(surface, 0);
+    const Uint32 wall2 = WallColour(surface, 3);
+    for (int32_t k = 0; k < RAY_COUNT; ++k) {
+        const int32_t n = 30 - k;
+        const int32_t f = AddAngle(angle, n);
+        const int32_t quadrant = Quadrant(f);
+        int32_t hStep;
+        int32_t vStep;
+        switch (f) {
+            case 0: hStep = 0; vStep = 64; break;
+            case 90: hStep = -64; vStep = 0; break;
+            case 180: hStep = 0; vStep = -64; break;
+            case 270: hStep = 64; vStep = 0; break;
+            default:
+                hStep = (SinQ14(f) * 64) / CosQ14(f);
+                vStep = (CosQ14(f) * 64) / SinQ14(f);
+                break;
+        }
+        const int32_t h = CastRayHorizontal(cells, width, height, hStep, x, y, quadrant, f);
+        const int32_t v = CastRayVertical(cells, width, height, vStep, x, y, quadrant, f);
+        const bool columnFace = h < v;
+        const int32_t d = IntegerSquareRoot(columnFace ? h : v);
+        const int32_t corrected = (d * CosQ14(Magnitude(n))) >> 14;
+        if (corrected < 1 || corrected > MAX_DRAWN_DISTANCE) continue;
+        const int32_t half = PROJECTION_SCALE / corrected;
+        SDL_Rect strip{static_cast<Sint16>(COLUMN_WIDTH * k), static_cast<Sint16>(HORIZON - half),
+                       static_cast<Uint16>(COLUMN_WIDTH), static_cast<Uint16>(2 * half)};
+        SDL_FillRect(surface, &strip, columnFace ? wall2 : wall1);
+    }
+}

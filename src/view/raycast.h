@@ -1,0 +1,48 @@
+// The first-person view: sky, floor and sixty ray-cast wall columns.
+//
+// Ray k (0..59) looks at the view angle plus 30 - k degrees and is drawn as
+// the 6-pixel column x = 6k..6k+5, so the columns from x 324 on fall off the
+// 320-pixel screen. A wall at corrected distance D (world units) is a strip
+// of half-height PROJECTION_SCALE / D centred on line 120. Faces on column
+// boundaries are drawn in wall 2, faces on row boundaries in wall 1.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The squared distance a ray reports when it leaves the maze: a wall 806
+// units away.
+constexpr int32_t RAY_MISS = 650000;
+
+// ((SinQ14(30) * 240) / CosQ14(30)) * 64 = 138 * 64.
+constexpr int32_t PROJECTION_SCALE = 8832;
+
+// Sky (1, 73, 255) on lines 0..119, black floor on lines 120..239.
+void DrawBackground(SDL_Surface* surface);
+
+// Casts the sixty rays from (x, y) at view angle (any value) over the maze of
+// width x height cells and fills their wall strips in the colours of
+// WallColours. Allocates nothing and keeps nothing between calls.
+void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t height,
+               int32_t x, int32_t y, int32_t angle);
+
+// The walk over column boundaries for the ray of angle (0..359) in quadrant
+// (1..4); step is the change of y per column (its magnitude is used).
+// Returns the squared distance to the wall met, or RAY_MISS.
+int32_t CastRayHorizontal(const char* cells, int32_t width, int32_t height, int32_t step,
+                          int32_t x, int32_t y, int32_t quadrant, int32_t angle);
+
+// The walk over row boundaries; step is the change of x per row.
+int32_t CastRayVertical(const char* cells, int32_t width, int32_t height, int32_t step,
+                        int32_t x, int32_t y, int32_t quadrant, int32_t angle);
+
+// Moves a point from (startX, startY) by (stepX, stepY) while it lies inside
+// the maze; returns its squared distance from the origin at the first wall
+// cell, or RAY_MISS. A distance beyond 32 bits is reported as INT32_MAX,
+// which is farther than any wall that can be drawn.
+int32_t TraceRay(const char* cells, int32_t width, int32_t height, int32_t originX,
+                 int32_t originY, int32_t stepX, int32_t stepY, int32_t startX, int32_t startY);
+
+// The largest d with d * d <= value, for value >= 0; 0 for negative values.
+int32_t IntegerSquareRoot(int32_t value);
