@@ -2,7 +2,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure play test clean
+# The sanitizer build (AddressSanitizer, LeakSanitizer, UBSan) of the unit
+# tests, the clang build of the fuzz targets, and their run lengths.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+TEST_FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 600
+
+.PHONY: all deps configure play test clean asan fuzz-build fuzz soak bench
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -18,8 +26,30 @@ play: all
 	fi
 	cd $(BUILD)/game && ./quorvel
 
-test: all
+test: all asan fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	bash fuzz/run.sh regress $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DQUORVEL_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_level fuzz_settings
+
+fuzz: fuzz-build
+	bash fuzz/run.sh regress $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+
+soak: all
+	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/soak/soak.sh $(BUILD)/game data/levels
+
+bench: all
+	bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
