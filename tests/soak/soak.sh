@@ -1,0 +1,251 @@
+#!/bin/bash
+# Soak test of the real program in a real window under a private Xvfb server:
+# seeded random keys for SOAK_SECONDS (default 600) through every screen (the
+# splash, the main menu, Settings, Info, Credits, play and, when a random walk
+# finds a goal, the win screen). The game must never crash, and its memory
+# (VmRSS) must not grow by more than SOAK_RSS_TOLERANCE_KB (default 2048)
+# from the end of the warm-up (the first minute, or the first third of a
+# shorter run) to the end.
+#
+# The keys follow a model of where the game is, so that the keys that leave
+# the game (y and "Quit" on the main menu, Escape) are left out until the end;
+# should the game end anyway (the model lost track), it is restarted, and
+# memory is checked over every run that outlived its warm-up.
+#
+# Usage: bash tests/soak/soak.sh <game folder> [<folder of levels>]
+#   SOAK_SECONDS, SOAK_SEED (default 1), SOAK_RSS_TOLERANCE_KB
+set -u
+
+GAME_SOURCE=${1:?usage: soak.sh <game folder> [<folder of levels>]}
+GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
+LEVELS=${2:-}
+SOAK_SECONDS=${SOAK_SECONDS:-600}
+SOAK_SEED=${SOAK_SEED:-1}
+TOLERANCE_KB=${SOAK_RSS_TOLERANCE_KB:-2048}
+WARMUP=$((SOAK_SECONDS / 3 < 60 ? SOAK_SECONDS / 3 : 60))
+WINDOW_NAME="Quorvel! 3D"
+HERE=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (see scripts/install-deps)"
+done
+
+WORK=$(mktemp -d /tmp/quorvel-soak-XXXXXX) || fail "cannot make a temporary folder"
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# A free display number: no socket and no lock file for it.
+DISPLAY_NUMBER=""
+for n in $(seq 141 190); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        DISPLAY_NUMBER=$n
+        break
+    fi
+done
+[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number in 141..190"
+export DISPLAY=":$DISPLAY_NUMBER"
+unset WAYLAND_DISPLAY XAUTHORITY
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start on $DISPLAY"; }
+    sleep 0.1
+done
+
+# The game folder, with the shipped levels in it.
+cp -r "$GAME_SOURCE" "$WORK/game" || fail "cannot copy the game folder"
+rm -f "$WORK/game/Quorvel/settings.set"
+if [ -n "$LEVELS" ] && ls "$LEVELS"/*.qlv >/dev/null 2>&1; then
+    cp "$LEVELS"/*.qlv "$WORK/game/Quorvel/"
+fi
+if ! ls "$WORK/game/Quorvel/"lvl*.qlv >/dev/null 2>&1; then
+    # No shipped levels yet: two of the fuzzers' seed mazes stand in.
+    echo "note: no shipped levels found; playing two seed mazes instead"
+    cp "$HERE/../../fuzz/corpus/level/ring5.qlv" "$WORK/game/Quorvel/lvl0.qlv"
+    cp "$HERE/../../fuzz/corpus/level/square-43x43.qlv" "$WORK/game/Quorvel/lvl1.qlv"
+fi
+echo "soak: $SOAK_SECONDS s, seed $SOAK_SEED, warm-up $WARMUP s, $(ls "$WORK/game/Quorvel/"lvl*.qlv | wc -l) levels"
+
+RANDOM=$SOAK_SEED
+START=$SECONDS
+RUNS=0
+CHECKED=0
+PRESSES=0
+WINDOW=""
+declare -A VISITS=()
+
+StartGame() {
+    (cd "$WORK/game" && exec ./quorvel >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
+    GAME_PID=$!
+    GAME_START=$SECONDS
+    BASELINE_KB=""
+    RUNS=$((RUNS + 1))
+    WINDOW=""
+    for _ in $(seq 1 100); do
+        WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
+        [ -n "$WINDOW" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || { tail "$WORK/stdout.txt" "$WORK/stderr.txt" >&2; fail "no game window within 10 s"; }
+    sleep 0.5
+    SCREEN=splash
+    SELECTED=1
+}
+
+RssKb() {
+    awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status" 2>/dev/null
+}
+
+# Checks the memory of the run that is ending, from its warm-up on.
+CheckRun() {
+    [ -n "$BASELINE_KB" ] && [ -n "$LAST_KB" ] || return 0
+    local growth=$((LAST_KB - BASELINE_KB))
+    echo "soak: run $RUNS: VmRSS $BASELINE_KB kB after warm-up, $LAST_KB kB at the end ($growth kB)"
+    [ "$growth" -le "$TOLERANCE_KB" ] || fail "VmRSS grew by $growth kB (more than $TOLERANCE_KB kB) in run $RUNS"
+    CHECKED=$((CHECKED + 1))
+}
+
+# Called after every key: a game that has ended must have ended cleanly.
+CheckAlive() {
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        local kb
+        kb=$(RssKb)
+        [ -n "$kb" ] && LAST_KB=$kb
+        if [ -z "$BASELINE_KB" ] && [ $((SECONDS - GAME_START)) -ge "$WARMUP" ]; then BASELINE_KB=$LAST_KB; fi
+        return 0
+    fi
+    wait "$GAME_PID"
+    local status=$?
+    [ "$status" -eq 0 ] || { tail -n 20 "$WORK/stdout.txt" "$WORK/stderr.txt" >&2; fail "the game ended with status $status on the $SCREEN screen after $PRESSES keys"; }
+    echo "soak: the game quit (the key model lost track on $SCREEN); restarting"
+    CheckRun
+    StartGame
+}
+
+Tap() {
+    xdotool key --window "$WINDOW" "$1" 2>/dev/null
+    PRESSES=$((PRESSES + 1))
+}
+
+# Holds a key for 0.05..0.5 s.
+Hold() {
+    xdotool keydown --window "$WINDOW" "$1" 2>/dev/null
+    sleep "0.$(printf '%02d' $((5 + RANDOM % 45)))"
+    xdotool keyup --window "$WINDOW" "$1" 2>/dev/null
+    PRESSES=$((PRESSES + 1))
+}
+
+Pick() {
+    local -a options=("$@")
+    echo "${options[RANDOM % ${#options[@]}]}"
+}
+
+# One random action on the screen the model believes is shown.
+Act() {
+    VISITS[$SCREEN]=$((${VISITS[$SCREEN]:-0} + 1))
+    case $SCREEN in
+    splash)
+        Tap "$(Pick b Up Return x a)"
+        SCREEN=main
+        SELECTED=1
+        ;;
+    main)
+        local key
+        key=$(Pick Up Down Up Down b s b s Left Right a x r l c Return Tab)
+        case $key in
+        Up) Tap Up; SELECTED=$((SELECTED == 1 ? 5 : SELECTED - 1)) ;;
+        Down) Tap Down; SELECTED=$((SELECTED == 5 ? 1 : SELECTED + 1)) ;;
+        b | s)
+            [ "$SELECTED" -eq 5 ] && { Tap Down; SELECTED=1; return; }  # not Quit
+            Tap "$key"
+            case $SELECTED in 1) SCREEN=play ;; 2) SCREEN=settings ;; 3) SCREEN=info ;; 4) SCREEN=credits ;; esac
+            SELECTED=1
+            ;;
+        *) Tap "$key" ;;
+        esac
+        ;;
+    settings)
+        local key
+        key=$(Pick Up Down Left Right Left Right b s y a x Return)
+        case $key in
+        Up) Tap Up; SELECTED=$((SELECTED == 1 ? 6 : SELECTED - 1)) ;;
+        Down) Tap Down; SELECTED=$((SELECTED == 6 ? 1 : SELECTED + 1)) ;;
+        Left | Right) Hold "$key" ;;
+        b | s | y) Tap "$key"; SCREEN=main; SELECTED=1 ;;
+        *) Tap "$key" ;;
+        esac
+        ;;
+    info | credits)
+        local key
+        key=$(Pick b Up Down Left Right a x Return Tab y)
+        Tap "$key"
+        [ "$key" = y ] && { SCREEN=main; SELECTED=1; }
+        ;;
+    play)
+        local key
+        key=$(Pick Up Up Up Down Left Right Left Right x y a b c r l Tab Return Return Home End Prior Next)
+        case $key in
+        Return) Tap Return; SCREEN=main; SELECTED=1 ;;
+        Up | Down | Left | Right | Home | End | Prior | Next | x | y) Hold "$key" ;;
+        *) Tap "$key" ;;
+        esac
+        ;;
+    esac
+}
+
+StartGame
+while [ $((SECONDS - START)) -lt "$SOAK_SECONDS" ]; do
+    Act
+    sleep "0.0$((RANDOM % 10))"
+    CheckAlive
+done
+
+# The end: Escape leaves from any screen but play; from play, Start first.
+[ "$SCREEN" = play ] && { Tap Return; sleep 0.3; }
+CheckAlive
+Tap Escape
+for _ in $(seq 1 20); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$GAME_PID" 2>/dev/null; then
+    # Still running: most likely a win screen the model did not see. Any
+    # button ends it, Start leaves the maze that follows, Escape the menu.
+    Tap b; sleep 0.3; Tap Return; sleep 0.3; Tap Escape
+fi
+for _ in $(seq 1 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end within 10 s of Escape"
+wait "$GAME_PID"
+status=$?
+GAME_PID=""
+[ "$status" -eq 0 ] || fail "the game ended with status $status at Escape"
+CheckRun
+[ "$CHECKED" -gt 0 ] || fail "no run of the game lasted past its $WARMUP s warm-up; memory was not checked"
+visits=""
+for screen in main settings info credits play; do
+    visits="$visits $screen ${VISITS[$screen]:-0}"
+done
+echo "soak: $PRESSES keys in $RUNS runs; actions per screen:$visits"
+echo "soak: $(grep -c -E '^(out|whops)$' "$WORK/stdout.txt") refused steps in play"
+for screen in main settings info credits play; do
+    [ -n "${VISITS[$screen]:-}" ] || fail "the $screen screen was never reached"
+done
+echo "PASS"
