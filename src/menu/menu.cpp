@@ -207,6 +207,11 @@ void StepSelectedComponent(MenuState& state) {
 
 }  // namespace
 
+void DrawSettingsScreen(int selectedItem) {
+    const MenuState state{MenuScreen::Settings, static_cast<Uint8>(selectedItem), false, false, false};
+    DrawMenuPass(state);
+}
+
 void RunMenuLoop() {
     MenuState state{MenuScreen::Main, 1, false, false, false};
     while (!state.quitRequested) {

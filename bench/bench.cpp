@@ -1,0 +1,111 @@
+// Google Benchmark figures for the game's per-pass drawing and its loader,
+// headless (dummy video driver). One full-screen SDL_FillRect, the memory
+// floor of a frame, is measured in the same run; bench/run.sh reports every
+// figure also as a multiple of it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench_setup.h"
+#include "maze/level.h"
+#include "maze/selection.h"
+#include "menu/menu.h"
+#include "shell/controls.h"
+#include "shell/game.h"
+#include "shell/text.h"
+#include "view/frame.h"
+#include "view/raycast.h"
+
+namespace {
+
+constexpr int WIN_PASSES = 60;  // win screen passes per iteration
+
+std::string levelPath;
+
+// The maze and start of the largest shipped level; each iteration turns the
+// view by one degree, so a run averages over every direction from the start.
+void LoadMeasuredLevel() {
+    LoadLevel(levelPath.c_str());
+}
+
+void FullScreenFill(benchmark::State& state) {
+    for (auto _ : state) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        benchmark::ClobberMemory();
+    }
+}
+
+void PlayPass(benchmark::State& state) {
+    LoadMeasuredLevel();
+    SetFontSize(12);
+    showStats = 1;
+    showCompass = 1;
+    const int32_t start = Player.angle;
+    int32_t turn = 0;
+    for (auto _ : state) {
+        Player.angle = (start + turn++) % 360;
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        DrawFrame(screen);
+        benchmark::ClobberMemory();
+    }
+}
+
+void DrawWallsOnly(benchmark::State& state) {
+    LoadMeasuredLevel();
+    const int32_t start = Player.angle;
+    int32_t turn = 0;
+    for (auto _ : state) {
+        DrawWalls(screen, Level.cells.data(), Level.width, Level.height, Player.x, Player.y,
+                  (start + turn++) % 360);
+        benchmark::ClobberMemory();
+    }
+}
+
+void SettingsPass(benchmark::State& state) {
+    SetFontSize(20);
+    int item = 0;
+    for (auto _ : state) {
+        DrawSettingsScreen(1 + item++ % 6);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The real win screen loop for WIN_PASSES passes, ended by a press; the font
+// switch it starts with is spread over those passes.
+void WinScreenPasses(benchmark::State& state) {
+    std::vector<BenchDrain> drains(WIN_PASSES - 1);
+    drains.push_back({BenchPress(BUTTON_B)});
+    for (auto _ : state) {
+        BenchScriptStart(drains);
+        ShowWinScreen(screen);
+    }
+    state.counters["passes"] = WIN_PASSES;
+}
+
+void LoadLargestLevel(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadLevel(levelPath.c_str());
+        benchmark::DoNotOptimize(Level);
+    }
+    state.SetLabel(levelPath.substr(levelPath.find_last_of('/') + 1));
+}
+
+}  // namespace
+
+BENCHMARK(FullScreenFill);
+BENCHMARK(PlayPass);
+BENCHMARK(DrawWallsOnly);
+BENCHMARK(SettingsPass);
+BENCHMARK(WinScreenPasses);
+BENCHMARK(LoadLargestLevel);
+
+int main(int argc, char** argv) {
+    BenchGameSetUp();
+    levelPath = LargestShippedLevel();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
