@@ -66,7 +66,8 @@ TEST_F(StartupTest, WithEveryAssetPrintsOneLineShowsTheSplashAndGoesOnAfterAPres
     SDL_Surface* splash = LoadAs32Bits("Quorvel/splash.bmp");
     ASSERT_NE(splash, nullptr);
     SDL_Surface* frame = nullptr;
-    ScriptStart({{Press(0), Release(0)}});
+    // The press leaves the splash; Escape then leaves the menu.
+    ScriptStart({{Press(0), Release(0)}, {KeyDown(SDLK_ESCAPE)}});
     ScriptOnPresent([&](SDL_Surface* surface, int present) {
         if (present == 0) frame = Copy32Bits(surface);
     });
@@ -76,7 +77,7 @@ TEST_F(StartupTest, WithEveryAssetPrintsOneLineShowsTheSplashAndGoesOnAfterAPres
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, SERIAL_LINE);
-    EXPECT_EQ(ScriptPresents(), 1);
+    EXPECT_EQ(ScriptPresents(), 2);  // the splash and one pass of the menu
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     for (int k = 0; k < ARROW_COUNT; ++k) EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
     EXPECT_EQ(ReadFile(SETTINGS_PATH), "108\n0\n2\n185\n0\n3\n");
@@ -126,7 +127,7 @@ TEST_F(StartupTest, AnExitKeyAtTheSplashEndsTheGameWithStatusZero) {
 
 TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
     fs::remove("Quorvel/arrow7.bmp");
-    ScriptStart({{Press(13)}});
+    ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
     StartCapture();
     int status = GameMain();
     std::string printed = StopCapture();
@@ -147,8 +148,9 @@ TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
     fs::remove("Quorvel/splash.bmp");
     int promptPixels = -1;
     bool restBlack = false;
-    ScriptStart({{Press(13)}});
-    ScriptOnPresent([&](SDL_Surface* surface, int) {
+    ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
+    ScriptOnPresent([&](SDL_Surface* surface, int present) {
+        if (present != 0) return;
         promptPixels = CountNot(surface, 75, 200, 245, 40, 0x000000);
         restBlack = RectIs(surface, 0, 0, 320, 200, 0x000000) && RectIs(surface, 0, 200, 75, 40, 0x000000);
     });

@@ -4,7 +4,7 @@
 #   - the window appears and shows the "Press B to continue" prompt;
 #   - waiting at the splash screen keeps the CPU mostly idle;
 #   - Escape ends the game with status 0;
-#   - a button key ("b") goes on past the splash screen, ending with status 0;
+#   - a button key ("b") goes on past the splash screen to the menu, where Escape ends it with status 0;
 #   - closing the window ends the game with status 0.
 # Usage: bash tests/e2e/splash.sh <game folder>   (for example build/game)
 set -u
@@ -167,7 +167,15 @@ ExpectExit "Escape at the splash screen" 0
 # 4. A button goes on past the splash screen.
 StartGame
 xdotool key --window "$WINDOW" b
-ExpectExit "B at the splash screen" 0
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after B at the splash screen instead of showing the menu"
+xwd -id "$WINDOW" -silent >"$WORK/menu.xwd" || fail "cannot capture the window"
+"$CONVERT" "xwd:$WORK/menu.xwd" "png:$WORK/menu.png" || fail "cannot convert the capture to PNG"
+prompt=$(WhitePixels "$WORK/menu.png" 600x90+210+590)
+[ "$prompt" -lt 200 ] || fail "the splash prompt is still shown after B ($prompt white pixels)"
+echo "ok: B at the splash screen goes on to the menu"
+xdotool key --window "$WINDOW" Escape
+ExpectExit "Escape at the menu" 0
 
 # 5. The window's close button ends the game.
 StartGame
