@@ -9,6 +9,7 @@
 
 #include "shell/game.h"
 #include "shell/text.h"
+#include "view/arrows.h"
 
 namespace {
 
@@ -65,13 +66,6 @@ SDL_Surface* DrawArrow(double degrees) {
         }
     }
     return arrow;
-}
-
-// The clockwise turn from "up" of arrow file k (1..16). The compass shows
-// picture index i = k - 1 for a goal about 22.5 * (i - 1) degrees clockwise
-// from straight ahead, so file 2 points up, 6 right, 10 down and 14 left.
-double ArrowDegrees(int k) {
-    return (k - 2) * 22.5;
 }
 
 // A simple corridor in perspective: the look of the game's own view.
