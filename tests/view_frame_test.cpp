@@ -187,13 +187,18 @@ TEST_F(FrameTest, StatsOnlyShowsTheSixTexts) {
     }
 }
 
+// Both on; a start angle outside 0..359 still picks one of the pictures.
 TEST_F(FrameTest, BothOnDrawTheTextsBesideTheArrow) {
     showStats = 1;
     showCompass = 1;
-    const std::vector<Uint32> panel = StatsPanel();
-    DrawFrameOverJunk();
-    EXPECT_EQ(Differences(panel, 30, 210, 290, 30), 0);
-    EXPECT_GE(PictureShown(), 0);
+    for (int32_t angle : {150, -725, 400, INT32_MIN}) {
+        SCOPED_TRACE(angle);
+        Player.angle = angle;
+        const std::vector<Uint32> panel = StatsPanel();
+        DrawFrameOverJunk();
+        EXPECT_EQ(Differences(panel, 30, 210, 290, 30), 0);
+        EXPECT_GE(PictureShown(), 0);
+    }
 }
 
 TEST_F(FrameTest, AMissingArrowPictureLeavesTheSquareBlack) {

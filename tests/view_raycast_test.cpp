@@ -253,6 +253,28 @@ TEST_F(RayCasterTest, OnlyTheLowEightBitsOfEachColourAreUsed) {
     EXPECT_TRUE(RectIs(screen, 180, 28, 6, 184, 0xFF0041));
 }
 
+// An eye far outside the maze (a level's start may lie anywhere in 32 bits):
+// every walk starts outside and misses, so every column is the wall-1 strip
+// of a miss, 20 to 24 pixels high.
+TEST_F(RayCasterTest, AnEyeFarOutsideTheMazeSeesOnlyMisses) {
+    struct Eye {
+        int32_t x, y;
+    };
+    const Eye eyes[] = {{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {2147483552, 96}, {96, -2147483616}};
+    for (const Eye& eye : eyes) {
+        for (int32_t angle : {0, 45, 180, 300}) {
+            SCOPED_TRACE(std::to_string(eye.x) + ", " + std::to_string(eye.y) + " at " + std::to_string(angle));
+            DrawView(Ring(), eye.x, eye.y, angle);
+            for (int x = 0; x < 320; x += 6) {
+                Strip strip = ColumnAt(screen, x);
+                EXPECT_EQ(strip.colour, WALL1);
+                EXPECT_GE(strip.height, 20);
+                EXPECT_LE(strip.height, 24);
+            }
+        }
+    }
+}
+
 TEST(RaySteps, TruncatedTowardZeroWithFixedAxisValues) {
     struct Case {
         int32_t angle, horizontal, vertical;
