@@ -100,6 +100,24 @@ void DrawSceneView(SDL_Surface* surface, int32_t x, int32_t y, int32_t angle) {
     DrawWalls(surface, cells.data(), SCENE_WIDTH, static_cast<int32_t>(SCENE.size()), x, y, angle);
 }
 
+// Fades the picture to black from line top down to line bottom and keeps it
+// black below, so the start-up prompt drawn there reads clearly.
+void FadeToBlack(SDL_Surface* surface, int top, int bottom) {
+    for (int y = top; y < surface->h; ++y) {
+        const int keep = y >= bottom ? 0 : bottom - y;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+            Uint32 pixel = reinterpret_cast<Uint32*>(row)[x];
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            const int span = bottom - top;
+            PutPixel(surface, x, y,
+                     SDL_MapRGB(surface->format, static_cast<Uint8>(r * keep / span),
+                                static_cast<Uint8>(g * keep / span), static_cast<Uint8>(b * keep / span)));
+        }
+    }
+}
+
 // Text with a dark shadow one or two pixels down and right, so that it
 // stands out over sky and walls alike.
 void DrawShadowedText(SDL_Surface* surface, const char* text, int x, int y, int offset, Uint8 r, Uint8 g,
@@ -125,6 +143,7 @@ int main() {
 
     SDL_Surface* splash = NewSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
     DrawSceneView(splash, 940, 100, 180);  // down a long hall
+    FadeToBlack(splash, 160, 198);
     SetFontSize(40);
     DrawShadowedText(splash, "Quorvel! 3D", 52, 40, 2, 255, 220, 40);
     SetFontSize(12);
