@@ -40,7 +40,7 @@ struct Expected {
     int32_t goalX, goalY, goalMinX, goalMaxX, goalMinY, goalMaxY;
 };
 
-// The ring of the design's example: start (2, 2), goal (4, 4).
+// The 5 x 5 ring with a wall in the middle: start (2, 2), goal (4, 4).
 constexpr Expected RING_RECORDS = {5, 8, 96, 96, 0, 224, 224, 192, 256, 192, 256};
 
 struct LoadCase {

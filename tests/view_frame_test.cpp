@@ -108,7 +108,7 @@ protected:
         return Snapshot(screen);
     }
 
-    // The panel as the design lays it out: black, then the six texts in order.
+    // The panel as it should look: black, then the six texts in order.
     std::vector<Uint32> StatsPanel() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
         const std::string x = std::to_string(Player.x);
