@@ -62,6 +62,42 @@ int Highlighted(SDL_Surface* frame, SDL_Surface* backdrop, const std::array<Plac
     return found;
 }
 
+// Whether the title is drawn at (110, 0): around its letters the backdrop
+// shows unchanged, and its letters are coloured over it.
+bool ShowsTitle(SDL_Surface* frame, SDL_Surface* backdrop) {
+    const bool started = !TTF_WasInit() && TTF_Init() == 0;
+    TTF_Font* font = TTF_OpenFont(QUORVEL_GAME_DIR "/Quorvel/arial.ttf", 20);
+    SDL_Surface* title = font != nullptr ? TTF_RenderText_Blended(font, "Quorvel! 3D", SDL_Color{255, 255, 255, 0})
+                                         : nullptr;
+    int around = 0;
+    int aroundShown = 0;
+    int letters = 0;
+    int lettersColoured = 0;
+    if (title != nullptr) {
+        SDL_LockSurface(title);
+        for (int y = 0; y < title->h; ++y) {
+            for (int x = 0; x < title->w; ++x) {
+                const Uint8* row = static_cast<const Uint8*>(title->pixels) + y * title->pitch;
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], title->format, &r, &g, &b, &a);
+                const bool same = PixelRgb(frame, 110 + x, y) == PixelRgb(backdrop, 110 + x, y);
+                if (a == 0) {
+                    ++around;
+                    aroundShown += same;
+                } else if (a == 255) {
+                    ++letters;
+                    lettersColoured += !same && PixelRgb(frame, 110 + x, y) != WHITE;
+                }
+            }
+        }
+        SDL_UnlockSurface(title);
+        SDL_FreeSurface(title);
+    }
+    if (font != nullptr) TTF_CloseFont(font);
+    if (started) TTF_Quit();
+    return around > 0 && aroundShown == around && lettersColoured * 10 > letters * 9;
+}
+
 bool Uniform(SDL_Surface* frame, int x, int y, int size) {
     return RectIs(frame, x, y, size, size, PixelRgb(frame, x, y));
 }
@@ -109,7 +145,8 @@ std::string ShownScreen(SDL_Surface* frame, SDL_Surface* backdrop) {
             shown += PixelRgb(frame, x, y) == rgb;
         }
     }
-    if (shown * 10 < walls * 9) return "P";
+    // and the title in a highlight colour.
+    if (shown * 10 < walls * 9 || !ShowsTitle(frame, backdrop)) return "P";
     if (Uniform(frame, 305, 50, 15) && Uniform(frame, 305, 100, 15)) {
         std::array<Place, 6> labels{};
         for (int n = 0; n < 6; ++n) labels[n] = {110, 30 + 20 * n};
