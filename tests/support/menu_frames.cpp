@@ -10,6 +10,7 @@
 namespace {
 
 constexpr Uint32 WHITE = 0xFFFFFF;
+constexpr Uint32 SKY = 0x0149FF;  // the backdrop's sky, as the view draws it
 
 struct Place {
     int x;
@@ -140,7 +141,7 @@ std::string ShownScreen(SDL_Surface* frame, SDL_Surface* backdrop) {
     for (int y = 0; y < frame->h; ++y) {
         for (int x = 0; x < frame->w; ++x) {
             const Uint32 rgb = PixelRgb(backdrop, x, y);
-            if ((rgb & 0xFF) > 10 || rgb == 0) continue;  // sky or floor
+            if (rgb == SKY || rgb == 0) continue;  // only the walls count
             ++walls;
             shown += PixelRgb(frame, x, y) == rgb;
         }
