@@ -150,8 +150,14 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 sleep 0.5
-xdotool key --window "$WINDOW" space
-WaitForScreen IsMenu 50 || fail "the menu did not appear after a key at the splash screen"
+# F1 is a key no screen after the splash uses, so sending it again, in case
+# the window was not yet taking keys, cannot act on the menu.
+shown=""
+for _ in 1 2 3; do
+    xdotool key --window "$WINDOW" F1
+    WaitForScreen IsMenu 30 && { shown=1; break; }
+done
+[ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
 Keep menu
 echo "ok: splash screen left, menu shown"
 
