@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean asan fuzz-build fuzz soak bench
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -52,4 +52,12 @@ bench: all
 	bash bench/run.sh $(BUILD)
 
 clean:
+<<<<<<< HEAD
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+=======
+	rm -rf $(BUILD)
+
+# The README's pictures, taken from the real game under Xvfb.
+screenshots: all
+	bash tools/screenshots.sh $(BUILD)/game docs/screenshots
+>>>>>>> main
