@@ -52,12 +52,8 @@ bench: all
 	bash bench/run.sh $(BUILD)
 
 clean:
-<<<<<<< HEAD
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
-=======
-	rm -rf $(BUILD)
 
 # The README's pictures, taken from the real game under Xvfb.
 screenshots: all
 	bash tools/screenshots.sh $(BUILD)/game docs/screenshots
->>>>>>> main
