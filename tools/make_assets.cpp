@@ -118,6 +118,26 @@ void FadeToBlack(SDL_Surface* surface, int top, int bottom) {
     }
 }
 
+// Darkens the picture toward its left and right edges and leaves the outer
+// strips black, so that the Settings swatches at the right edge stand out
+// whatever wall colours they show.
+void DarkenEdges(SDL_Surface* surface, int fade, int black) {
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const int edge = x < surface->w - 1 - x ? x : surface->w - 1 - x;
+            if (edge >= black + fade) continue;
+            const int keep = edge < black ? 0 : edge - black;
+            Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+            Uint32 pixel = reinterpret_cast<Uint32*>(row)[x];
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            PutPixel(surface, x, y,
+                     SDL_MapRGB(surface->format, static_cast<Uint8>(r * keep / fade),
+                                static_cast<Uint8>(g * keep / fade), static_cast<Uint8>(b * keep / fade)));
+        }
+    }
+}
+
 // Text with a dark shadow one or two pixels down and right, so that it
 // stands out over sky and walls alike.
 void DrawShadowedText(SDL_Surface* surface, const char* text, int x, int y, int offset, Uint8 r, Uint8 g,
@@ -153,6 +173,7 @@ int main() {
 
     SDL_Surface* backdrop = NewSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
     DrawSceneView(backdrop, 90, 420, 45);  // across a hall of pillars
+    DarkenEdges(backdrop, 14, 18);
     ok = Save(backdrop, "Quorvel/screenshot.bmp") && ok;
     SDL_FreeSurface(backdrop);
 

@@ -127,8 +127,8 @@ ExpectAlive() {
 Key b
 ExpectAlive "leaving the splash screen"
 Capture menu
-sky=$(Pixel menu 5 5)
-[ "$sky" = "1,73,255" ] || fail "the main menu does not show the backdrop's sky at (5, 5): $sky"
+sky=$(Pixel menu 60 5)
+[ "$sky" = "1,73,255" ] || fail "the main menu does not show the backdrop's sky at (60, 5): $sky"
 echo "ok: main menu over the backdrop"
 
 # Down twice and b: Info, on black. y goes back.
@@ -141,7 +141,7 @@ Capture info
 [ "$(Pixel info 250 70)" = "0,0,0" ] || fail "Info is not drawn on black: $(Pixel info 250 70) at (250, 70)"
 Key y
 Capture back
-[ "$(Pixel back 5 5)" = "1,73,255" ] || fail "y on Info did not go back to the main menu"
+[ "$(Pixel back 60 5)" = "1,73,255" ] || fail "y on Info did not go back to the main menu"
 echo "ok: Info on black, y back to the main menu"
 
 # Down and Space (select as b does): Settings, with the wall 1 swatch at (305, 50).

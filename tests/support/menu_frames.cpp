@@ -148,7 +148,10 @@ std::string ShownScreen(SDL_Surface* frame, SDL_Surface* backdrop) {
     }
     // and the title in a highlight colour.
     if (shown * 10 < walls * 9 || !ShowsTitle(frame, backdrop)) return "P";
-    if (Uniform(frame, 305, 50, 15) && Uniform(frame, 305, 100, 15)) {
+    // The swatches: two plain squares drawn over the backdrop.
+    const bool swatchesDrawn = DifferingFrom(frame, backdrop, 305, 50, 15, 15) > 0 ||
+                               DifferingFrom(frame, backdrop, 305, 100, 15, 15) > 0;
+    if (Uniform(frame, 305, 50, 15) && Uniform(frame, 305, 100, 15) && swatchesDrawn) {
         std::array<Place, 6> labels{};
         for (int n = 0; n < 6; ++n) labels[n] = {110, 30 + 20 * n};
         const int item = Highlighted(frame, backdrop, labels);
