@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs the fuzz targets of a clang fuzz build (cmake -DQUORVEL_FUZZ=ON).
 #   fuzz/run.sh regress <build folder>
-#       every seed (fuzz/corpus/<kind>/) and every input that ever failed
+#       every seed (fuzz/corpus/<kind>/, and the shipped levels of
+#       data/levels/ for the level target) and every input that ever failed
 #       (fuzz/regressions/<kind>/) through its target, once each;
 #   fuzz/run.sh campaign <build folder>
 #       each target for FUZZ_SECONDS (default 600), both at once, growing the
@@ -23,6 +24,12 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # Inputs never need to be longer: the largest level that fits holds 2048
 # cells plus line ends, and a settings file is six short numbers.
+# The seed folders of a target.
+Seeds() {
+    echo "$SOURCE/fuzz/corpus/$1"
+    [ "$1" = level ] && [ -d "$SOURCE/data/levels" ] && echo "$SOURCE/data/levels"
+}
+
 MaxLength() {
     case $1 in level) echo 8192 ;; settings) echo 512 ;; esac
 }
@@ -35,7 +42,8 @@ done
 case $MODE in
 regress)
     for kind in $KINDS; do
-        inputs=$(find "$SOURCE/fuzz/corpus/$kind" "$SOURCE/fuzz/regressions/$kind" -type f ! -name '.*' | sort)
+        # shellcheck disable=SC2046
+        inputs=$(find $(Seeds "$kind") "$SOURCE/fuzz/regressions/$kind" -type f ! -name '.*' | sort)
         count=$(echo "$inputs" | grep -c .)
         log=$BUILD/fuzz-regress-$kind.log
         # shellcheck disable=SC2086
@@ -54,7 +62,8 @@ campaign)
         corpus=$BUILD/corpus/$kind
         findings=$BUILD/findings/$kind
         mkdir -p "$corpus" "$findings"
-        "$BUILD/fuzz/fuzz_$kind" "$corpus" "$SOURCE/fuzz/corpus/$kind" "$SOURCE/fuzz/regressions/$kind" \
+        # shellcheck disable=SC2046
+        "$BUILD/fuzz/fuzz_$kind" "$corpus" $(Seeds "$kind") "$SOURCE/fuzz/regressions/$kind" \
             -max_total_time="$FUZZ_SECONDS" -max_len="$(MaxLength "$kind")" -timeout=30 \
             -artifact_prefix="$findings/" -print_final_stats=1 >"$BUILD/fuzz-$kind.log" 2>&1 &
         pids="$pids $!"
