@@ -153,13 +153,13 @@ CORES=$(nproc)
 Row() {  # name, nanoseconds
     awk -v name="$1" -v ns="$2" -v fill="$FILL" 'BEGIN {
         if (ns >= 1000000) t = sprintf("%.2f ms", ns / 1e6); else t = sprintf("%.1f us", ns / 1e3);
-        printf "| %-44s | %12s | %8.1f |\n", name, t, ns / fill }'
+        printf "| %-46s | %12s | %8.1f |\n", name, t, ns / fill }'
 }
 echo
 echo "Machine: $CPU_MODEL, $CORES cores"
 echo
-printf "| %-44s | %12s | %8s |\n" "figure (headless, dummy video driver)" "time" "x fill"
-printf "|%s|%s|%s|\n" "----------------------------------------------" "--------------" "----------"
+printf "| %-46s | %12s | %8s |\n" "figure (headless, dummy video driver)" "time" "x fill"
+printf "|%s|%s|%s|\n" "------------------------------------------------" "--------------" "----------"
 Row "full-screen SDL_FillRect (the floor)" "$FILL"
 Row "play pass: clear + DrawFrame, stats + compass" "$(Median PlayPass)"
 Row "DrawWalls alone" "$(Median DrawWallsOnly)"
@@ -167,14 +167,17 @@ Row "Settings screen pass (13 texts)" "$(Median SettingsPass)"
 Row "win screen pass" "$(Median WinScreenPasses)"
 Row "LoadLevel $LEVEL_NAME" "$(Median LoadLargestLevel)"
 echo
-printf "| %-44s | %23s |\n" "figure" "value"
-printf "|%s|%s|\n" "----------------------------------------------" "-------------------------"
-printf "| %-44s | %23s |\n" "instructions per play pass (callgrind)" "$((WALK_IR / MEASURED))"
-printf "| %-44s | %23s |\n" "  walk: $(basename "$WALK_LEVEL"), passes" "$MEASURED"
+printf "| %-46s | %23s |\n" "figure" "value"
+printf "|%s|%s|\n" "------------------------------------------------" "-------------------------"
+printf "| %-46s | %23s |\n" "instructions per play pass (callgrind)" "$((WALK_IR / MEASURED))"
+printf "| %-46s | %23s |\n" "  walk: $(basename "$WALK_LEVEL"), passes" "$MEASURED"
 echo
-printf "| %-44s | %11s | %11s |\n" "real window under Xvfb (one core = 100%)" "window 3x" "window 1x"
-printf "|%s|%s|%s|\n" "----------------------------------------------" "-------------" "-------------"
-printf "| %-44s | %11s | %11s |\n" "passes per second in play" "$PASS_RATE" "$RATE1"
-printf "| %-44s | %10s%% | %10s%% |\n" "CPU at the splash screen" "$CPU_SPLASH" "$CPU1_SPLASH"
-printf "| %-44s | %10s%% | %10s%% |\n" "CPU at the main menu" "$CPU_MENU" "$CPU1_MENU"
-printf "| %-44s | %10s%% | %10s%% |\n" "CPU while playing" "$CPU_PLAY" "$CPU1_PLAY"
+printf "| %-46s | %11s | %11s |\n" "real window under Xvfb (one core = 100%)" "window 3x" "window 1x"
+printf "|%s|%s|%s|\n" "------------------------------------------------" "-------------" "-------------"
+printf "| %-46s | %11s | %11s |\n" "passes per second in play" "$PASS_RATE" "$RATE1"
+for rate in "$PASS_RATE" "$RATE1"; do
+    awk -v r="$rate" 'BEGIN {exit !(r < 59)}' && echo "bench: WARNING: the game did not hold 60 passes per second ($rate)" >&2
+done
+printf "| %-46s | %10s%% | %10s%% |\n" "CPU at the splash screen" "$CPU_SPLASH" "$CPU1_SPLASH"
+printf "| %-46s | %10s%% | %10s%% |\n" "CPU at the main menu" "$CPU_MENU" "$CPU1_MENU"
+printf "| %-46s | %10s%% | %10s%% |\n" "CPU while playing" "$CPU_PLAY" "$CPU1_PLAY"
