@@ -105,6 +105,7 @@ StartGame() {
     sleep 0.5
     SCREEN=splash
     SELECTED=1
+    STINT=0
 }
 
 RssKb() {
@@ -155,52 +156,80 @@ Pick() {
     echo "${options[RANDOM % ${#options[@]}]}"
 }
 
+# Each visit to a screen lasts a random number of actions (its stint); the
+# main menu then sends the player on to the next screen of a tour that takes
+# in play, Settings, Info and Credits in turn, so that even a short run
+# reaches every screen.
+TOUR=(1 2 1 3 1 4)
+TOUR_INDEX=0
+STINT=0
+Enter() {
+    SCREEN=$1
+    SELECTED=1
+    case $1 in
+    play) STINT=$((10 + RANDOM % 40)) ;;
+    main) STINT=$((2 + RANDOM % 6)); TARGET=${TOUR[TOUR_INDEX]}; TOUR_INDEX=$(((TOUR_INDEX + 1) % ${#TOUR[@]})) ;;
+    *) STINT=$((3 + RANDOM % 12)) ;;
+    esac
+}
+
 # One random action on the screen the model believes is shown.
 Act() {
     VISITS[$SCREEN]=$((${VISITS[$SCREEN]:-0} + 1))
+    STINT=$((STINT - 1))
     case $SCREEN in
     splash)
         Tap "$(Pick b Up Return x a)"
-        SCREEN=main
-        SELECTED=1
+        Enter main
         ;;
     main)
-        local key
-        key=$(Pick Up Down Up Down b s b s Left Right a x r l c Return Tab)
-        case $key in
-        Up) Tap Up; SELECTED=$((SELECTED == 1 ? 5 : SELECTED - 1)) ;;
-        Down) Tap Down; SELECTED=$((SELECTED == 5 ? 1 : SELECTED + 1)) ;;
-        b | s)
-            [ "$SELECTED" -eq 5 ] && { Tap Down; SELECTED=1; return; }  # not Quit
-            Tap "$key"
-            case $SELECTED in 1) SCREEN=play ;; 2) SCREEN=settings ;; 3) SCREEN=info ;; 4) SCREEN=credits ;; esac
-            SELECTED=1
-            ;;
-        *) Tap "$key" ;;
-        esac
+        if [ "$STINT" -gt 0 ]; then
+            # Keys that do nothing here but set or clear held flags.
+            Tap "$(Pick Left Right a x r l c Return Tab)"
+        elif [ "$SELECTED" -ne "$TARGET" ]; then
+            # On toward the target, by the shorter way round the five items.
+            if [ $(((TARGET - SELECTED + 5) % 5)) -le 2 ]; then
+                Tap Down; SELECTED=$((SELECTED == 5 ? 1 : SELECTED + 1))
+            else
+                Tap Up; SELECTED=$((SELECTED == 1 ? 5 : SELECTED - 1))
+            fi
+        else
+            Tap "$(Pick b s)"
+            case $SELECTED in 1) Enter play ;; 2) Enter settings ;; 3) Enter info ;; 4) Enter credits ;; esac
+        fi
         ;;
     settings)
+        if [ "$STINT" -le 0 ]; then
+            Tap "$(Pick b s y)"
+            Enter main
+            return
+        fi
         local key
-        key=$(Pick Up Down Left Right Left Right b s y a x Return)
+        key=$(Pick Up Down Left Right Left Right a x Return Tab)
         case $key in
         Up) Tap Up; SELECTED=$((SELECTED == 1 ? 6 : SELECTED - 1)) ;;
         Down) Tap Down; SELECTED=$((SELECTED == 6 ? 1 : SELECTED + 1)) ;;
         Left | Right) Hold "$key" ;;
-        b | s | y) Tap "$key"; SCREEN=main; SELECTED=1 ;;
         *) Tap "$key" ;;
         esac
         ;;
     info | credits)
-        local key
-        key=$(Pick b Up Down Left Right a x Return Tab y)
-        Tap "$key"
-        [ "$key" = y ] && { SCREEN=main; SELECTED=1; }
+        if [ "$STINT" -le 0 ]; then
+            Tap y
+            Enter main
+            return
+        fi
+        Tap "$(Pick b s Up Down Left Right a x Return Tab)"
         ;;
     play)
+        if [ "$STINT" -le 0 ]; then
+            Tap Return
+            Enter main
+            return
+        fi
         local key
-        key=$(Pick Up Up Up Down Left Right Left Right x y a b c r l Tab Return Return Home End Prior Next)
+        key=$(Pick Up Up Up Down Left Right Left Right x y a b c r l Tab Home End Prior Next)
         case $key in
-        Return) Tap Return; SCREEN=main; SELECTED=1 ;;
         Up | Down | Left | Right | Home | End | Prior | Next | x | y) Hold "$key" ;;
         *) Tap "$key" ;;
         esac
