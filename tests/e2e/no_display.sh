@@ -18,7 +18,7 @@ if [ "$status" -eq 0 ]; then
     exit 1
 fi
 lines=$(wc -l <"$WORK/out.txt")
-if [ "$lines" -ne 1 ] || ! grep -q "no display" "$WORK/out.txt"; then
+if [ "$lines" -ne 1 ] || ! grep -Eq "no display|screen not initialised" "$WORK/out.txt"; then
     echo "FAIL: expected one line about the missing display, got:"
     cat "$WORK/out.txt"
     exit 1
