@@ -42,6 +42,9 @@ int GameMain() {
         return 1;  // nothing can be drawn without a screen
     }
     PlatformVideoReady();
+    // A new video surface's pixels are not guaranteed to be cleared; start
+    // from black so that a missing splash picture leaves the prompt on black.
+    SDL_FillRect(screen, nullptr, 0);
 
     for (int k = 1; k <= ARROW_COUNT; ++k) {
         char path[40];

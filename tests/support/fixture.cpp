@@ -25,6 +25,7 @@ void GameFolderTest::SetUp() {
 }
 
 void GameFolderTest::TearDown() {
+    StopCapture();
     fs::current_path(oldDirectory_);
     std::error_code ignored;
     fs::permissions(folder_ + "/Quorvel", fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -92,12 +93,22 @@ bool RectIs(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb) {
     return CountNot(surface, x, y, w, h, rgb) == 0;
 }
 
+namespace {
+
+bool capturing = false;  // a test that failed mid-capture must not break the next one
+
+}  // namespace
+
 void StartCapture() {
+    if (capturing) StopCapture();
     std::fflush(stdout);
     ::testing::internal::CaptureStdout();
+    capturing = true;
 }
 
 std::string StopCapture() {
+    if (!capturing) return "";
     std::fflush(stdout);
+    capturing = false;
     return ::testing::internal::GetCapturedStdout();
 }

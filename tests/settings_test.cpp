@@ -1,0 +1,121 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "shell/settings.h"
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Colours = std::array<int32_t, 6>;
+
+constexpr const char* DEFAULT_FILE = "108\n0\n2\n185\n0\n3\n";
+
+int CountLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class SettingsTest : public GameFolderTest {
+protected:
+    SettingsTest() : GameFolderTest(false) {}
+    // Start-up finds every component 0 before the settings are loaded.
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        WallColours = {0, 0, 0, 0, 0, 0};
+    }
+
+    // What every failed save must do: the old file stays byte for byte, one line
+    // says so, and the colours in memory stay in effect.
+    void ExpectSaveKeepsOldFile(const std::string& oldFile) {
+        WallColours = {9, 8, 7, 6, 5, 4};
+        StartCapture();
+        EXPECT_EQ(SaveSettings(), 0);
+        std::string printed = StopCapture();
+        EXPECT_EQ(CountLines(printed), 1) << printed;
+        EXPECT_NE(printed.find(SETTINGS_PATH), std::string::npos) << printed;
+        EXPECT_EQ(ReadFile(SETTINGS_PATH), oldFile);
+        EXPECT_EQ(WallColours, (Colours{9, 8, 7, 6, 5, 4}));
+    }
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesTheFile) {
+    StartCapture();
+    LoadSettings();
+    EXPECT_EQ(StopCapture(), "");
+    EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
+    EXPECT_EQ(ReadFile(SETTINGS_PATH), DEFAULT_FILE);
+    EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
+}
+
+// Every existing file is read as "%i" reads it and is left exactly as it was.
+TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
+    struct Case {
+        const char* text;
+        Colours expected;
+        int linesPrinted;
+    };
+    const Case cases[] = {
+        {"1\n2\n3\n4\n5\n6\n", {1, 2, 3, 4, 5, 6}, 0},
+        {"10\n20\n30\n", {10, 20, 30, 0, 0, 0}, 1},
+        {"0x1F 010 7 -4 +9 255", {31, 8, 7, -4, 9, 255}, 0},
+        {"300\n0\n0\n0\n0\n0\n", {300, 0, 0, 0, 0, 0}, 0},
+        {"\t 1\r\n\n2 3\n4\n5\n6   trailing words\n", {1, 2, 3, 4, 5, 6}, 0},
+        {"5\nsix\n7\n", {5, 0, 0, 0, 0, 0}, 1},
+        {"", {0, 0, 0, 0, 0, 0}, 1},
+        // Too large for 32 bits: that value and those after it stay 0.
+        {"1\n2\n4294967296\n4\n5\n6\n", {1, 2, 0, 0, 0, 0}, 1},
+        {"-99999999999999999999\n", {0, 0, 0, 0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("file \"") + c.text + "\"");
+        WriteFile(SETTINGS_PATH, c.text);
+        WallColours = {0, 0, 0, 0, 0, 0};
+        StartCapture();
+        LoadSettings();
+        std::string printed = StopCapture();
+        EXPECT_EQ(WallColours, c.expected);
+        EXPECT_EQ(CountLines(printed), c.linesPrinted) << printed;
+        EXPECT_EQ(ReadFile(SETTINGS_PATH), c.text);
+    }
+}
+
+TEST_F(SettingsTest, SaveWritesEveryValueInFullAndLoadsBackTheSame) {
+    WallColours = {-1, 300, 0, 255, INT32_MAX, INT32_MIN};
+    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_EQ(ReadFile(SETTINGS_PATH), "-1\n300\n0\n255\n2147483647\n-2147483648\n");
+    Colours saved = WallColours;
+    WallColours = {0, 0, 0, 0, 0, 0};
+    LoadSettings();
+    EXPECT_EQ(WallColours, saved);
+}
+
+TEST_F(SettingsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+    WriteFile(SETTINGS_PATH, "1\n2\n3\n4\n5\n6 ");
+    fs::permissions("Quorvel", fs::perms::owner_read | fs::perms::owner_exec);
+    if (access("Quorvel", W_OK) == 0) GTEST_SKIP() << "permission bits do not stop this user (root)";
+    ExpectSaveKeepsOldFile("1\n2\n3\n4\n5\n6 ");
+}
+
+TEST_F(SettingsTest, SaveThatCannotCreateItsNewFileKeepsTheOldFile) {
+    WriteFile(SETTINGS_PATH, "1\n2\n3\n4\n5\n6 ");
+    fs::create_directory("Quorvel/settings.set.new");  // works whoever runs the test
+    ExpectSaveKeepsOldFile("1\n2\n3\n4\n5\n6 ");
+}
+
+TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
+    fs::create_directory(SETTINGS_PATH);
+    WallColours = DEFAULT_WALL_COLOURS;
+    StartCapture();
+    EXPECT_EQ(SaveSettings(), 0);
+    std::string printed = StopCapture();
+    EXPECT_EQ(CountLines(printed), 1) << printed;
+    EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));
+    EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
+}

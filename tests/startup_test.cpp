@@ -1,0 +1,163 @@
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "shell/game.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+#include "support/fixture.h"
+#include "support/script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* SERIAL_LINE = "If you can read this then your Serial Cable is working!\n";
+
+// A 32-bit copy of surface, which PixelRgb can read.
+SDL_Surface* Copy32Bits(SDL_Surface* surface) {
+    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (copy != nullptr) SDL_BlitSurface(surface, nullptr, copy, nullptr);
+    return copy;
+}
+
+SDL_Surface* LoadAs32Bits(const char* path) {
+    SDL_Surface* picture = SDL_LoadBMP(path);
+    if (picture == nullptr) return nullptr;
+    SDL_Surface* copy = Copy32Bits(picture);
+    SDL_FreeSurface(picture);
+    return copy;
+}
+
+// GameMain brings SDL up itself, in a game folder holding every built asset.
+class StartupTest : public GameFolderTest {
+protected:
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        for (int k = 1; k <= ARROW_COUNT; ++k) CopyFromGame("Quorvel/arrow" + std::to_string(k) + ".bmp");
+        CopyFromGame("Quorvel/splash.bmp");
+        CopyFromGame("Quorvel/screenshot.bmp");
+        WallColours = {0, 0, 0, 0, 0, 0};
+    }
+
+    // Releases what a run leaves behind, however it ended.
+    void TearDown() override {
+        for (SDL_Surface*& arrow : arrowImages) {
+            SDL_FreeSurface(arrow);
+            arrow = nullptr;
+        }
+        SDL_FreeSurface(backdrop);
+        backdrop = nullptr;
+        if (currentFont != nullptr) TTF_CloseFont(currentFont);
+        currentFont = nullptr;
+        if (TTF_WasInit()) TTF_Quit();
+        screen = nullptr;
+        SDL_Quit();
+        GameFolderTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(StartupTest, WithEveryAssetPrintsOneLineShowsTheSplashAndGoesOnAfterAPress) {
+    SDL_Surface* splash = LoadAs32Bits("Quorvel/splash.bmp");
+    ASSERT_NE(splash, nullptr);
+    SDL_Surface* frame = nullptr;
+    // The press leaves the splash; Escape then leaves the menu.
+    ScriptStart({{Press(0), Release(0)}, {KeyDown(SDLK_ESCAPE)}});
+    ScriptOnPresent([&](SDL_Surface* surface, int present) {
+        if (present == 0) frame = Copy32Bits(surface);
+    });
+    StartCapture();
+    int status = GameMain();
+    std::string printed = StopCapture();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, SERIAL_LINE);
+    EXPECT_EQ(ScriptPresents(), 2);  // the splash and one pass of the menu
+    EXPECT_EQ(ScriptEventsLeft(), 0u);
+    for (int k = 0; k < ARROW_COUNT; ++k) EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
+    EXPECT_EQ(ReadFile(SETTINGS_PATH), "108\n0\n2\n185\n0\n3\n");
+    EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
+
+    ASSERT_NE(frame, nullptr);
+    // Above the prompt and left of it the splash picture shows unchanged.
+    int differing = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (y >= 200 && x >= 75) continue;
+            if (PixelRgb(frame, x, y) != PixelRgb(splash, x, y)) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The prompt: white text on the dark floor from (75, 200) on.
+    EXPECT_TRUE(RectIs(splash, 75, 200, 245, 30, 0x000000)) << "the prompt's place on the splash is dark";
+    int white = 0;
+    for (int y = 200; y < 230; ++y) {
+        for (int x = 75; x < 320; ++x) white += PixelRgb(frame, x, y) == 0xFFFFFF;
+    }
+    EXPECT_GT(white, 100);
+    SDL_FreeSurface(frame);
+    SDL_FreeSurface(splash);
+}
+
+TEST_F(StartupTest, AnExitKeyAtTheSplashEndsTheGameWithStatusZero) {
+    WriteFile(SETTINGS_PATH, "1 2 3 4 5 6");
+    ScriptStart({{}, {KeyDown(SDLK_ESCAPE)}});
+    StartCapture();
+    int status = -1;
+    try {
+        GameMain();
+    } catch (const ScriptQuit& quit) {
+        status = quit.status;
+    }
+    std::string printed = StopCapture();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, SERIAL_LINE);
+    EXPECT_EQ(ScriptPresents(), 1);
+    // The way out released the backdrop and the font.
+    EXPECT_EQ(backdrop, nullptr);
+    EXPECT_EQ(currentFont, nullptr);
+    EXPECT_EQ(ReadFile(SETTINGS_PATH), "1 2 3 4 5 6");
+    EXPECT_EQ(WallColours, (std::array<int32_t, 6>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
+    fs::remove("Quorvel/arrow7.bmp");
+    ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
+    StartCapture();
+    int status = GameMain();
+    std::string printed = StopCapture();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(arrowImages[6], nullptr);
+    for (int k = 0; k < ARROW_COUNT; ++k) {
+        if (k != 6) {
+            EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
+        }
+    }
+    size_t end = printed.find('\n');
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(printed.substr(0, end).find("Quorvel/arrow7.bmp"), std::string::npos) << printed;
+    EXPECT_EQ(printed.substr(end + 1), SERIAL_LINE);
+}
+
+TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
+    fs::remove("Quorvel/splash.bmp");
+    int promptPixels = -1;
+    bool restBlack = false;
+    ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
+    ScriptOnPresent([&](SDL_Surface* surface, int present) {
+        if (present != 0) return;
+        promptPixels = CountNot(surface, 75, 200, 245, 40, 0x000000);
+        restBlack = RectIs(surface, 0, 0, 320, 200, 0x000000) && RectIs(surface, 0, 200, 75, 40, 0x000000);
+    });
+    StartCapture();
+    EXPECT_EQ(GameMain(), 0);
+    std::string printed = StopCapture();
+    EXPECT_GT(promptPixels, 100);
+    EXPECT_TRUE(restBlack);
+    EXPECT_NE(printed.find("Quorvel/splash.bmp"), std::string::npos) << printed;
+}
