@@ -93,29 +93,26 @@ bool Checker::CheckHeader() {
     }
     const int refused = report.refusedField;
     const long refusedAt = refused >= 0 && FieldRead(refused) ? FieldStart(refused) : -1;
-    const std::string keeps = " (the game keeps the maze it had)";
+    const std::string refuses = "the game refuses this level and keeps the maze it had: ";
     switch (report.failure) {
         case LoadFailure::None:
         case LoadFailure::NotOpened:
             return true;
         case LoadFailure::NotPositive:
-            Error(refusedAt, std::string("the game refuses this level: its ") + HEADER_FIELD_NAMES[refused] + " is " +
-                                 Str(Field(refused)) + (FieldRead(refused) ? "" : " (not read)") +
-                                 ", but width and height must be 1 or more" + keeps);
+            Error(refusedAt, refuses + "its " + HEADER_FIELD_NAMES[refused] + " is " + Str(Field(refused)) +
+                                 (FieldRead(refused) ? "" : " (not read)") + ", but width and height must be 1 or more");
             return false;
         case LoadFailure::TooLarge: {
             const long long width = Field(0);
             const long long rows = Field(1) + 3LL;
             Error(FieldRead(0) ? FieldStart(0) : -1,
-                  "the game refuses this level: width x (height + 3) = " + Str(width) + " x " + Str(rows) + " = " +
-                      Str(width * rows) + " cells, more than the " + Str(MAX_CELLS) +
-                      " it holds; the largest square level is 43 x 43" + keeps);
+                  refuses + "width x (height + 3) = " + Str(width) + " x " + Str(rows) + " = " + Str(width * rows) +
+                      " cells, more than the " + Str(MAX_CELLS) + " it holds (the largest square level is 43 x 43)");
             return false;
         }
         case LoadFailure::OutOfRange:
-            Error(refusedAt, std::string("the game refuses this level: its ") + HEADER_FIELD_NAMES[refused] + " " +
-                                 Str(Field(refused)) + " is too large (in world units it does not fit in 32 bits)" +
-                                 keeps);
+            Error(refusedAt, refuses + "its " + HEADER_FIELD_NAMES[refused] + " " + Str(Field(refused)) +
+                                 " is too large (in world units it does not fit in 32 bits)");
             return false;
     }
     return true;
@@ -129,6 +126,11 @@ void Checker::CheckOctal(int field) {
     long end = p;
     while (std::isdigit(At(end))) ++end;
     const std::string token = text.substr(static_cast<size_t>(FieldStart(field)), static_cast<size_t>(end - FieldStart(field)));
+    // "05" is 5 either way; only a number that reads differently is worth a word.
+    const std::string digits = text.substr(static_cast<size_t>(p), static_cast<size_t>(end - p));
+    const long long decimal = digits.size() <= 18 ? std::stoll(digits) : -1;
+    const long long read = Field(field) < 0 ? -static_cast<long long>(Field(field)) : Field(field);
+    if (decimal == read) return;
     std::string message = FieldName(field) + " '" + token + "' starts with 0, so the game reads it as an octal number: " +
                           Str(Field(field));
     if (token.find_first_of("89") != std::string::npos) message += ", and the digits from the first 8 or 9 on start the next field";
@@ -212,7 +214,8 @@ void Checker::CheckBody() {
         std::string message = "the game reads only " + readCount + " characters of the body, line ends included, so " +
                               Plural(last - fromFile, "cell", "cells") + " from here on (" +
                               (firstRow == lastRow ? "row " + Str(firstRow) : "rows " + Str(firstRow) + " to " + Str(lastRow)) +
-                              ") are never read and keep whatever an earlier level left there; ";
+                              (last - fromFile == 1 ? ") is never read and keeps" : ") are never read and keep") +
+                              " whatever an earlier level left there; ";
         if (crLf) {
             message += "with CR LF line ends a row costs width + 2 = " + Str(width + 2) + " reads, so at most width + 1 = " +
                        Str(width + 1) + " rows are read whole";
@@ -231,8 +234,11 @@ void Checker::CheckBody() {
                               Str(gridCells) + " cells";
         if (stored > inFile) message += "; copies of its last character fill " + Str(std::min(stored, gridCells) - inFile) + " more";
         if (stored < gridCells) {
-            message += "; " + Plural(gridCells - stored, "cell", "cells") + " from " + Cell(stored % width + 1, stored / width + 1) +
-                       " on are never written: in the game they keep what an earlier level left there (checked here as open floor)";
+            message += gridCells - stored == 1
+                           ? "; the cell at " + Cell(stored % width + 1, stored / width + 1) +
+                                 " is never written: in the game it keeps what an earlier level left there (checked here as open floor)"
+                           : "; " + Str(gridCells - stored) + " cells from " + Cell(stored % width + 1, stored / width + 1) +
+                                 " on are never written: in the game they keep what an earlier level left there (checked here as open floor)";
         }
         Warning(static_cast<long>(text.size()), message);
     }
@@ -268,7 +274,7 @@ void Checker::CheckBody() {
                               " x " + Str(rows) + " = " + Str(gridCells) + " of the maze";
         if (cellLines != rows) message += " (it has " + Str(cellLines) + " lines of cells: is the height right?)";
         if (surplusRead > 0) message += "; " + Str(surplusRead) + " of them fill the rows below the maze";
-        if (surplus > surplusRead) message += "; " + Str(surplus - surplusRead) + " are never read";
+        if (surplus > surplusRead) message += "; " + Str(surplus - surplusRead) + (surplus - surplusRead == 1 ? " is" : " are") + " never read";
         Warning(fileCells[static_cast<size_t>(gridCells)], message);
     }
 
@@ -333,8 +339,8 @@ void Checker::CheckBody() {
     }
     if (firstOff >= 0) {
         std::string message = "this line holds " + Plural(firstCount, "cell", "cells") + ", but the width is " + Str(width) +
-                              ": the body is read as one stream, so the cells after them slide along the rows";
-        if (moreOff > 0) message += " (" + Plural(moreOff, "more line is", "more lines are") + " not whole rows either)";
+                              ": the body is read as one stream, so the cells that follow slide along the rows";
+        if (moreOff > 0) message += " (" + Plural(moreOff, "more line does", "more lines do") + " not hold whole rows either)";
         Warning(firstOff, message);
     }
 
@@ -377,7 +383,7 @@ void Checker::CheckMaze() {
         const size_t first = index(firstColumn, firstRow);
         std::string message = "no wall border: " + Plural(open, "cell", "cells") + " on the edge of the maze " +
                               (open == 1 ? "is" : "are") + " open (the first at " + Cell(firstColumn + 1, firstRow + 1) +
-                              "): rays leave the maze through them and show a false wall far away";
+                              "): rays leave the maze through " + (open == 1 ? "it" : "them") + " and show a false wall far away";
         if (bottomOpen) message += ", and the player can walk out through the bottom row into the three rows below it";
         Warning(loaded.Written(static_cast<int32_t>(first)) ? loaded.trace.cellOffset[first] : -1, message);
     }

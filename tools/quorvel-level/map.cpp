@@ -31,10 +31,10 @@ CellPlace GoalCell(const LoadedLevel& loaded) {
     return {column, row, inside};
 }
 
-std::string Place(const char* name, const CellPlace& place) {
+std::string Place(const char* name, const CellPlace& place, char mark) {
     std::string text = std::string(name) + ": column " + std::to_string(place.column + 1) + ", row " +
                        std::to_string(place.row + 1);
-    return place.inside ? text : text + " (outside the maze)";
+    return place.inside ? text + " (" + mark + ")" : text + ", outside the maze";
 }
 
 void Fill(SDL_Surface* surface, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
@@ -74,8 +74,8 @@ std::string MapText(const LoadedLevel& loaded) {
         }
         text += '\n';
     }
-    text += Place("start", start) + ", angle " + std::to_string(loaded.player.angle) + " (" +
-            AngleMark(loaded.player.angle) + "); " + Place("goal", goal) + " (G)";
+    text += Place("start", start, AngleMark(loaded.player.angle)) + ", angle " + std::to_string(loaded.player.angle) +
+            "; " + Place("goal", goal, 'G');
     if (start.inside && goal.inside && start.column == goal.column && start.row == goal.row) text += ", under the start";
     text += "\nkey: X wall, . open, ? not written by this file (in the game: what an earlier level left there)\n";
     return text;
