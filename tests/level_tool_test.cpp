@@ -100,11 +100,13 @@ const std::vector<CheckCase> CHECK_CASES = {
     {"tall", "3\n8\n0\n2\n2\n2\n7\nXXX\nX0X\nX0X\nX0X\nX0X\nX0X\nX0X\nXXX\n",
      ":15:3: error: the game reads only width x (height + 2) = 30 characters of the body, line ends included, so 1 "
      "cell from here on (row 8) is never read and keeps whatever an earlier level left there; a row and its line "
-     "end cost width + 1 = 4 reads, so at most 2 x width + 1 = 7 rows are read whole", 1},
+     "end cost width + 1 = 4 reads, so a level is read whole only when it is at most 2 x width + 1 = 7 rows "
+     "high", 1},
     {"tall-crlf", "5\r\n7\r\n0\r\n2\r\n2\r\n4\r\n6\r\nXXXXX\r\nX000X\r\nX0X0X\r\nX000X\r\nX0X0X\r\nX000X\r\nXXXXX\r\n",
      ":14:4: error: the game reads only width x (height + 2) = 45 characters of the body, line ends included, so 2 "
      "cells from here on (row 7) are never read and keep whatever an earlier level left there; with CR LF line "
-     "ends a row costs width + 2 = 7 reads, so at most width + 1 = 6 rows are read whole", 1},
+     "ends a row costs width + 2 = 7 reads, so a level is read whole only when it is at most width + 1 = 6 rows "
+     "high", 1},
     {"start-in-wall", "5\n5\n0\n1\n1\n4\n4\n" + BODY,
      ":4:1: error: the start (column 1, row 1) is in a wall: the player starts inside it", 1},
     {"goal-outside", "5\n5\n0\n2\n2\n6\n4\n" + BODY,
@@ -119,7 +121,8 @@ const std::vector<CheckCase> CHECK_CASES = {
      "cells joins them (walking from cell to cell, not diagonally)", 1},
     {"crlf", "5\r\n5\r\n0\r\n2\r\n2\r\n4\r\n4\r\nXXXXX\r\nX000X\r\nX0X0X\r\nX000X\r\nXXXXX\r\n",
      ":8:6: warning: CR LF line ends: the game drops the CRs, but each one uses up a read, so a row costs width + 2 "
-     "= 7 of the 35 reads and at most width + 1 = 6 rows are read whole (this level's 5 rows fit)", 0},
+     "= 7 of the 35 reads and a level is read whole only when it is at most width + 1 = 6 rows high (this level's 5 "
+     "rows fit)", 0},
     {"spaces", HEADER + "X X X X X\nX000X\nX0X0X\nX000X\nXXXXX\n",
      ":8:2: warning: 4 characters on this line are not cells and are dropped (' ' x4): only X (wall) and 0, x, o, O "
      "(floor) are cells, and each dropped character still uses up one of the width x (height + 2) = 35 reads", 0},

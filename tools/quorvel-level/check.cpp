@@ -217,11 +217,12 @@ void Checker::CheckBody() {
                               (last - fromFile == 1 ? ") is never read and keeps" : ") are never read and keep") +
                               " whatever an earlier level left there; ";
         if (crLf) {
-            message += "with CR LF line ends a row costs width + 2 = " + Str(width + 2) + " reads, so at most width + 1 = " +
-                       Str(width + 1) + " rows are read whole";
+            message += "with CR LF line ends a row costs width + 2 = " + Str(width + 2) +
+                       " reads, so a level is read whole only when it is at most width + 1 = " + Str(width + 1) + " rows high";
         } else {
-            message += "a row and its line end cost width + 1 = " + Str(width + 1) + " reads, so at most 2 x width + 1 = " +
-                       Str(2 * width + 1) + " rows are read whole";
+            message += "a row and its line end cost width + 1 = " + Str(width + 1) +
+                       " reads, so a level is read whole only when it is at most 2 x width + 1 = " + Str(2 * width + 1) +
+                       " rows high";
         }
         if (otherDropped > 0) message += ", and the other dropped characters use up reads too";
         Error(fileCells[static_cast<size_t>(fromFile)], message);
@@ -280,8 +281,9 @@ void Checker::CheckBody() {
 
     if (crLf) {
         std::string message = "CR LF line ends: the game drops the CRs, but each one uses up a read, so a row costs width + 2 = " +
-                              Str(width + 2) + " of the " + Str(report.reads) + " reads and at most width + 1 = " +
-                              Str(width + 1) + " rows are read whole";
+                              Str(width + 2) + " of the " + Str(report.reads) +
+                              " reads and a level is read whole only when it is at most width + 1 = " + Str(width + 1) +
+                              " rows high";
         message += rows <= width + 1 ? " (this level's " + Str(rows) + " rows fit)" : " (this level has " + Str(rows) + ")";
         Warning(firstCrLf, message);
     }
