@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure play test clean
+.PHONY: all deps configure play test clean screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -23,3 +23,7 @@ test: all
 
 clean:
 	rm -rf $(BUILD)
+
+# The README's pictures, taken from the real game under Xvfb.
+screenshots: all
+	bash tools/screenshots.sh $(BUILD)/game docs/screenshots

@@ -4,11 +4,17 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "maze/level.h"
 #include "shell/game.h"
+#include "shell/settings.h"
 #include "shell/text.h"
+#include "view/arrows.h"
+#include "view/raycast.h"
 
 namespace {
 
@@ -67,28 +73,77 @@ SDL_Surface* DrawArrow(double degrees) {
     return arrow;
 }
 
-// The clockwise turn from "up" of arrow file k (1..16). The compass shows
-// picture index i = k - 1 for a goal about 22.5 * (i - 1) degrees clockwise
-// from straight ahead, so file 2 points up, 6 right, 10 down and 14 left.
-double ArrowDegrees(int k) {
-    return (k - 2) * 22.5;
+// A small maze of halls, pillars and side passages, seen through the game's
+// own ray caster for the splash picture and the menu backdrop.
+constexpr int SCENE_WIDTH = 16;
+constexpr std::array<const char*, 10> SCENE = {
+    "XXXXXXXXXXXXXXXX",
+    "X00000X000000000",
+    "X00000X0XXXXXX0X",
+    "X00X0000X0000X0X",
+    "X000000XX0XX0X0X",
+    "X00X000000X00000",
+    "X000000XXXX0XXXX",
+    "XX0XXX0X00000X0X",
+    "X0000X000XX0000X",
+    "XXXXXXXXXXXXXXXX",
+};
+
+// The view of the scene from (x, y) at angle, in the default wall colours.
+void DrawSceneView(SDL_Surface* surface, int32_t x, int32_t y, int32_t angle) {
+    std::array<char, MAX_CELLS> cells{};
+    for (size_t row = 0; row < SCENE.size(); ++row) {
+        std::memcpy(cells.data() + SCENE_WIDTH * row, SCENE[row], SCENE_WIDTH);
+    }
+    WallColours = DEFAULT_WALL_COLOURS;
+    DrawBackground(surface);
+    DrawWalls(surface, cells.data(), SCENE_WIDTH, static_cast<int32_t>(SCENE.size()), x, y, angle);
 }
 
-// A simple corridor in perspective: the look of the game's own view.
-void DrawCorridor(SDL_Surface* surface) {
-    SDL_Rect sky{0, 0, 320, 120};
-    SDL_FillRect(surface, &sky, SDL_MapRGB(surface->format, 1, 73, 255));
-    SDL_Rect floor{0, 120, 320, 120};
-    SDL_FillRect(surface, &floor, SDL_MapRGB(surface->format, 0, 0, 0));
-    for (int x = 0; x < 320; x += 6) {
-        int distance = std::abs(x + 3 - 160);
-        int half = distance > 40 ? 8832 / (200 - distance / 2 > 40 ? 200 - distance / 2 : 40) : 20;
-        Uint32 colour = distance > 40 ? SDL_MapRGB(surface->format, 185, 0, 3)
-                                      : SDL_MapRGB(surface->format, 108, 0, 2);
-        SDL_Rect strip{static_cast<Sint16>(x), static_cast<Sint16>(120 - half), 6,
-                       static_cast<Uint16>(2 * half)};
-        SDL_FillRect(surface, &strip, colour);
+// Fades the picture to black from line top down to line bottom and keeps it
+// black below, so the start-up prompt drawn there reads clearly.
+void FadeToBlack(SDL_Surface* surface, int top, int bottom) {
+    for (int y = top; y < surface->h; ++y) {
+        const int keep = y >= bottom ? 0 : bottom - y;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+            Uint32 pixel = reinterpret_cast<Uint32*>(row)[x];
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            const int span = bottom - top;
+            PutPixel(surface, x, y,
+                     SDL_MapRGB(surface->format, static_cast<Uint8>(r * keep / span),
+                                static_cast<Uint8>(g * keep / span), static_cast<Uint8>(b * keep / span)));
+        }
     }
+}
+
+// Darkens the picture toward its left and right edges and leaves the outer
+// strips black, so that the Settings swatches at the right edge stand out
+// whatever wall colours they show.
+void DarkenEdges(SDL_Surface* surface, int fade, int black) {
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const int edge = x < surface->w - 1 - x ? x : surface->w - 1 - x;
+            if (edge >= black + fade) continue;
+            const int keep = edge < black ? 0 : edge - black;
+            Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+            Uint32 pixel = reinterpret_cast<Uint32*>(row)[x];
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            PutPixel(surface, x, y,
+                     SDL_MapRGB(surface->format, static_cast<Uint8>(r * keep / fade),
+                                static_cast<Uint8>(g * keep / fade), static_cast<Uint8>(b * keep / fade)));
+        }
+    }
+}
+
+// Text with a dark shadow one or two pixels down and right, so that it
+// stands out over sky and walls alike.
+void DrawShadowedText(SDL_Surface* surface, const char* text, int x, int y, int offset, Uint8 r, Uint8 g,
+                      Uint8 b) {
+    DrawText(surface, text, x + offset, y + offset, 0, 0, 0);
+    DrawText(surface, text, x, y, r, g, b);
 }
 
 }  // namespace
@@ -107,16 +162,18 @@ int main() {
     }
 
     SDL_Surface* splash = NewSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
-    DrawCorridor(splash);
+    DrawSceneView(splash, 940, 100, 180);  // down a long hall
+    FadeToBlack(splash, 160, 198);
     SetFontSize(40);
-    DrawText(splash, "Quorvel! 3D", 52, 60, 255, 220, 40);
+    DrawShadowedText(splash, "Quorvel! 3D", 52, 40, 2, 255, 220, 40);
     SetFontSize(12);
-    DrawText(splash, "a maze in three dimensions", 84, 112, 255, 255, 255);
+    DrawShadowedText(splash, "a maze in three dimensions", 84, 92, 1, 255, 255, 255);
     ok = Save(splash, "Quorvel/splash.bmp") && ok;
     SDL_FreeSurface(splash);
 
     SDL_Surface* backdrop = NewSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
-    DrawCorridor(backdrop);
+    DrawSceneView(backdrop, 90, 420, 45);  // across a hall of pillars
+    DarkenEdges(backdrop, 14, 18);
     ok = Save(backdrop, "Quorvel/screenshot.bmp") && ok;
     SDL_FreeSurface(backdrop);
 

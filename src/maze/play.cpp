@@ -33,9 +33,9 @@ int32_t StepLength(const PlayState& state) {
     return BASE_STEP + (state.runXHeld ? RUN_STEP : 0) + (state.runYHeld ? RUN_STEP : 0);
 }
 
-// Moves the player by step units along the view angle (backward for a
-// negative direction) when the target is open; a refused step leaves both
-// coordinates as they were.
+// Moves the player by step units along the view angle, or against it when
+// backward, if the target is open; a refused step leaves both coordinates as
+// they were. The shifts round down, so -2.83 becomes -3 but 2.83 becomes 2.
 void TryStep(int32_t step, bool backward) {
     const int32_t dx = (CosQ14(Player.angle) * step) >> 14;
     const int32_t dy = (SinQ14(Player.angle) * step) >> 14;
@@ -90,7 +90,9 @@ bool InGoalBox() {
 }  // namespace
 
 bool IsCellOpen(const char* cells, int32_t width, int32_t height, int32_t x, int32_t y) {
-    if (x < 0 || x >= CELL_SIZE * width || y < 0 || y >= CELL_SIZE * height) {
+    // The bounds in 64 bits: a width or height from a caller other than the
+    // loader may be too large for 64 * width to fit in 32.
+    if (x < 0 || x >= int64_t{CELL_SIZE} * width || y < 0 || y >= int64_t{CELL_SIZE} * height) {
         std::puts("out");
         return false;
     }

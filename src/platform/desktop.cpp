@@ -1,42 +1,107 @@
-// The desktop stand-in for the handheld: keys as buttons, a window that can be
-// closed, and a steady pass rate.
+// The desktop stand-in for the handheld: keys and game controllers as buttons,
+// a window that can be closed, made full screen and saved as a picture, and a
+// steady pass rate.
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/hotkeys.h"
 #include "platform/keymap.h"
+#include "platform/padmap.h"
 #include "platform/platform.h"
+#include "platform/screenshot.h"
 #include "shell/game.h"
 
 namespace {
 
 constexpr Uint32 PASSES_PER_SECOND = 60;
 constexpr Uint32 IDLE_MILLISECONDS = 5;
+constexpr const char* CONTROLLER_HINT = "SDL12COMPAT_USE_GAME_CONTROLLERS";
+constexpr Uint8 FIRST_COMPAT_PATCH = 50;  // sdl12-compat reports 1.2.50 and up
 
 Uint32 pacingStart = 0;   // SDL ticks when the current run of steady passes began
 Uint32 pacedPasses = 0;   // passes presented since pacingStart
+
+bool controllerHintOurs = false;  // the hint was set here, not by the user
+bool padTranslated = false;       // joystick 0 has the game-controller layout
+PadState padState;
+PadEvents padEvents{};            // translated events not yet handed out
+int padEventsTaken = 0;
+HotkeyState hotkeyState;
+SDL_Surface* lastPresented = nullptr;
+
+void ToggleFullscreen() {
+    SDL_Surface* video = SDL_GetVideoSurface();
+    if (video == nullptr || SDL_WM_ToggleFullScreen(video) == 0) {
+        std::printf("Full screen could not be switched: %s\n", SDL_GetError());
+        std::fflush(stdout);
+    }
+}
+
+// Carries out a hot key; true when the key event is the game's to see.
+bool PassesHotkeys(const SDL_Event& event) {
+    switch (ClassifyKey(&hotkeyState, event.key)) {
+        case HotkeyAction::ToggleFullscreen: ToggleFullscreen(); return false;
+        case HotkeyAction::Screenshot: SaveScreenshot(lastPresented); return false;
+        case HotkeyAction::Swallow: return false;
+        case HotkeyAction::PassThrough: return true;
+    }
+    return true;
+}
 
 }  // namespace
 
 void PlatformBeforeVideo() {
     // sdl12-compat reads its hints from the environment; keep what the user set.
     setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
+    if (std::getenv(CONTROLLER_HINT) == nullptr) {
+        setenv(CONTROLLER_HINT, "1", 1);
+        controllerHintOurs = true;
+    }
 }
 
 void PlatformVideoReady() {
     SDL_WM_SetCaption("Quorvel! 3D", "Quorvel! 3D");
+    bool controllers = SDL_Linked_Version()->patch >= FIRST_COMPAT_PATCH &&
+                       ControllerHintOn(std::getenv(CONTROLLER_HINT));
+    if (controllers && controllerHintOurs && SDL_NumJoysticks() == 0) {
+        // With the hint only devices known as game controllers are listed.
+        // None is: look again for plain joysticks, which keep their numbering.
+        setenv(CONTROLLER_HINT, "0", 1);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        unsetenv(CONTROLLER_HINT);
+        controllers = false;
+    }
+    padTranslated = controllers;
 }
 
 int PlatformPollEvent(SDL_Event* event) {
-    if (!SDL_PollEvent(event)) return 0;
-    if (event->type == SDL_QUIT) {
-        // The close button: leave as a quit does.
-        ExitToSystemMenu();
-        PlatformQuit(0);
+    for (;;) {
+        if (padEventsTaken < padEvents.count) {
+            *event = padEvents.events[static_cast<size_t>(padEventsTaken++)];
+            return 1;
+        }
+        if (!SDL_PollEvent(event)) return 0;
+        if (event->type == SDL_QUIT) {
+            // The close button: leave as a quit does.
+            ExitToSystemMenu();
+            PlatformQuit(0);
+        }
+        if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
+            if (!PassesHotkeys(*event)) continue;
+            TranslateKeyEvent(event);
+            return 1;
+        }
+        if (!padTranslated) return 1;
+        // A controller's own numbers never reach the game: each of its events
+        // gives the handheld events it stands for, none or up to two.
+        padEvents = TranslatePadEvent(&padState, *event);
+        padEventsTaken = 0;
     }
-    TranslateKeyEvent(event);
-    return 1;
 }
 
 void PlatformPresent(SDL_Surface* surface) {
+    lastPresented = surface;
     SDL_Flip(surface);
     // Each pass is due at pacingStart + n / 60 s. A pass that comes late by
     // more than a few frames starts a new run instead of racing to catch up.

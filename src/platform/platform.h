@@ -5,22 +5,28 @@
 
 #include <SDL.h>
 
-// Called by main before SDL_Init. Sets up what the window needs on this
-// platform (on a desktop: the window scaling hint, unless the user set it).
+// Called by main before SDL_Init. Sets up what the window and the controls
+// need on this platform (on a desktop: the window scaling hint and the hint
+// that shows game controllers in one fixed layout, each unless the user set it).
 void PlatformBeforeVideo();
 
-// Called by main once the video mode is granted (on a desktop: the caption).
+// Called by main once the video mode is granted, before joystick 0 is opened
+// (on a desktop: the caption, and plain joysticks when no game controller is
+// found).
 void PlatformVideoReady();
 
 // Called by every loop while it drains its events; the only way the game takes
 // input. Behaves as SDL_PollEvent: returns 1 and fills *event, or returns 0
-// when nothing is pending, which ends the drain. Keys that stand for handheld
-// buttons arrive as joystick-0 button events. A request to close the window
-// ends the game here, as a quit does, and never reaches the caller.
+// when nothing is pending, which ends the drain. Keys and game-controller
+// inputs that stand for handheld buttons arrive as joystick-0 button events;
+// the desktop's own keys (full screen, screenshot) never arrive. A request to
+// close the window ends the game here, as a quit does, and never reaches the
+// caller.
 int PlatformPollEvent(SDL_Event* event);
 
 // Called once per pass by every loop that draws; the only way the game shows
-// a screen. Presents surface (SDL_Flip) and keeps the pass rate steady.
+// a screen. Presents surface (SDL_Flip), keeps the pass rate steady, and
+// keeps surface as the picture a screenshot saves.
 void PlatformPresent(SDL_Surface* surface);
 
 // Called by busy waits between empty polls, so that a wait does not keep a

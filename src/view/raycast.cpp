@@ -26,6 +26,13 @@ int32_t ClampToInt32(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
+// |a - b|, capped at 46341, the first value whose square passes INT32_MAX.
+int64_t AxisDistance(int32_t a, int32_t b) {
+    int64_t distance = int64_t{a} - b;
+    if (distance < 0) distance = -distance;
+    return distance > 46341 ? 46341 : distance;
+}
+
 Uint32 WallColour(SDL_Surface* surface, int first) {
     return SDL_MapRGB(surface->format, static_cast<Uint8>(WallColours[first] & 0xFF),
                       static_cast<Uint8>(WallColours[first + 1] & 0xFF),
@@ -60,6 +67,24 @@ int32_t IntegerSquareRoot(int32_t value) {
     return static_cast<int32_t>(root);
 }
 
+int32_t HorizontalStep(int32_t angle) {
+    switch (angle) {
+        case 0: case 180: return 0;
+        case 90: return -64;
+        case 270: return 64;
+        default: return (SinQ14(angle) * 64) / CosQ14(angle);
+    }
+}
+
+int32_t VerticalStep(int32_t angle) {
+    switch (angle) {
+        case 90: case 270: return 0;
+        case 0: return 64;
+        case 180: return -64;
+        default: return (CosQ14(angle) * 64) / SinQ14(angle);
+    }
+}
+
 void DrawBackground(SDL_Surface* surface) {
     SDL_Rect sky{0, 0, 320, 120};
     SDL_FillRect(surface, &sky, SDL_MapRGB(surface->format, 1, 73, 255));
@@ -75,8 +100,11 @@ int32_t TraceRay(const char* cells, int32_t width, int32_t height, int32_t origi
     const int32_t bottom = CELL_SIZE * height;
     while (px >= 0 && px < right && py >= 0 && py < bottom) {
         if (cells[width * (py / CELL_SIZE) + px / CELL_SIZE] == 'X') {
-            int64_t dx = int64_t{px} - originX;
-            int64_t dy = int64_t{py} - originY;
+            // An eye far outside the maze (a hostile level's start) puts the
+            // distance past 32 bits; each axis is capped where its square
+            // alone would pass them, so the sum cannot overflow either.
+            int64_t dx = AxisDistance(px, originX);
+            int64_t dy = AxisDistance(py, originY);
             return ClampToInt32(dx * dx + dy * dy);
         }
         px += stepX;
@@ -87,9 +115,11 @@ int32_t TraceRay(const char* cells, int32_t width, int32_t height, int32_t origi
 
 int32_t CastRayHorizontal(const char* cells, int32_t width, int32_t height, int32_t step,
                           int32_t x, int32_t y, int32_t quadrant, int32_t angle) {
-    int32_t b = (x / CELL_SIZE) * CELL_SIZE;
-    bool east = quadrant == 1 || quadrant == 4;
-    int32_t startX = east ? b + 64 : b - 1;
+    // The first column boundary ahead: a player within a cell of the 32-bit
+    // edge keeps a start outside the maze instead of overflowing.
+    const int64_t b = (x / CELL_SIZE) * int64_t{CELL_SIZE};
+    const bool east = quadrant == 1 || quadrant == 4;
+    const int32_t startX = ClampToInt32(east ? b + 64 : b - 1);
     int32_t stepX = east ? 64 : -64;
     int32_t stepY = (quadrant == 1 || quadrant == 2) ? -Magnitude(step) : Magnitude(step);
     int32_t startY;
@@ -97,16 +127,16 @@ int32_t CastRayHorizontal(const char* cells, int32_t width, int32_t height, int3
         startY = PARALLEL_START;
         stepX = 0;
     } else {
-        startY = ClampToInt32(int64_t{y} + (int64_t{x - startX} * SinQ14(angle)) / CosQ14(angle));
+        startY = ClampToInt32(int64_t{y} + ((int64_t{x} - startX) * SinQ14(angle)) / CosQ14(angle));
     }
     return TraceRay(cells, width, height, x, y, stepX, stepY, startX, startY);
 }
 
 int32_t CastRayVertical(const char* cells, int32_t width, int32_t height, int32_t step,
                         int32_t x, int32_t y, int32_t quadrant, int32_t angle) {
-    int32_t b = (y / CELL_SIZE) * CELL_SIZE;
-    bool north = quadrant == 1 || quadrant == 2;
-    int32_t startY = north ? b - 1 : b + 64;
+    const int64_t b = (y / CELL_SIZE) * int64_t{CELL_SIZE};
+    const bool north = quadrant == 1 || quadrant == 2;
+    const int32_t startY = ClampToInt32(north ? b - 1 : b + 64);
     int32_t stepY = north ? -64 : 64;
     int32_t stepX = (quadrant == 1 || quadrant == 4) ? Magnitude(step) : -Magnitude(step);
     int32_t startX;
@@ -114,7 +144,7 @@ int32_t CastRayVertical(const char* cells, int32_t width, int32_t height, int32_
         startX = PARALLEL_START;
         stepY = 0;
     } else {
-        startX = ClampToInt32(int64_t{x} + (int64_t{y - startY} * CosQ14(angle)) / SinQ14(angle));
+        startX = ClampToInt32(int64_t{x} + ((int64_t{y} - startY) * CosQ14(angle)) / SinQ14(angle));
     }
     return TraceRay(cells, width, height, x, y, stepX, stepY, startX, startY);
 }
@@ -127,20 +157,8 @@ void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t h
         const int32_t n = 30 - k;
         const int32_t f = AddAngle(angle, n);
         const int32_t quadrant = Quadrant(f);
-        int32_t hStep;
-        int32_t vStep;
-        switch (f) {
-            case 0: hStep = 0; vStep = 64; break;
-            case 90: hStep = -64; vStep = 0; break;
-            case 180: hStep = 0; vStep = -64; break;
-            case 270: hStep = 64; vStep = 0; break;
-            default:
-                hStep = (SinQ14(f) * 64) / CosQ14(f);
-                vStep = (CosQ14(f) * 64) / SinQ14(f);
-                break;
-        }
-        const int32_t h = CastRayHorizontal(cells, width, height, hStep, x, y, quadrant, f);
-        const int32_t v = CastRayVertical(cells, width, height, vStep, x, y, quadrant, f);
+        const int32_t h = CastRayHorizontal(cells, width, height, HorizontalStep(f), x, y, quadrant, f);
+        const int32_t v = CastRayVertical(cells, width, height, VerticalStep(f), x, y, quadrant, f);
         const bool columnFace = h < v;
         const int32_t d = IntegerSquareRoot(columnFace ? h : v);
         const int32_t corrected = (d * CosQ14(Magnitude(n))) >> 14;

@@ -27,6 +27,13 @@ void DrawBackground(SDL_Surface* surface);
 void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t height,
                int32_t x, int32_t y, int32_t angle);
 
+// The steps of the two walks for a ray of angle (0..359), truncated toward
+// zero: HorizontalStep is the change of y per column, VerticalStep the change
+// of x per row. At 0, 90, 180 and 270 they are fixed values that avoid a
+// division by zero (the walk parallel to its boundaries ignores its step).
+int32_t HorizontalStep(int32_t angle);
+int32_t VerticalStep(int32_t angle);
+
 // The walk over column boundaries for the ray of angle (0..359) in quadrant
 // (1..4); step is the change of y per column (its magnitude is used).
 // Returns the squared distance to the wall met, or RAY_MISS.

@@ -1,0 +1,211 @@
+#!/bin/bash
+# End-to-end check of a game played in a real window under a private Xvfb
+# server, with the keyboard only:
+#   - splash screen (any key), main menu ("b" on Play), into the one level
+#     file present: a straight corridor;
+#   - holding the up arrow walks the corridor to its goal;
+#   - the win screen shows "You WIN!" on black at (130, 70);
+#   - Return (Start) leaves the win screen, and its release ends the next
+#     maze, back to the menu;
+#   - Escape quits from the menu with status 0.
+# Usage: bash tests/e2e/play.sh <game folder>   (for example build/game)
+# Set QUORVEL_E2E_KEEP to a folder to keep the screenshots.
+set -u
+
+GAME_SOURCE=${1:?usage: play.sh <game folder>}
+GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
+WINDOW_NAME="Quorvel! 3D"
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${WORK:-}" ] && [ -f "$WORK/stdout.txt" ] && sed 's/^/game: /' "$WORK/stdout.txt" | tail -n 20 >&2
+    if [ -n "${QUORVEL_E2E_KEEP:-}" ] && [ -f "$WORK/now.png" ]; then
+        mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/failed.png"
+    fi
+    exit 1
+}
+
+for tool in Xvfb xdotool xwd; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (see scripts/install-deps)"
+done
+# ImageMagick's convert; the system copy is preferred to anything earlier on PATH.
+CONVERT=/usr/bin/convert
+[ -x "$CONVERT" ] || CONVERT=$(command -v convert) || fail "ImageMagick (convert) is not installed"
+
+WORK=$(mktemp -d /tmp/quorvel-e2e-play-XXXXXX) || fail "cannot make a temporary folder"
+XVFB_PID=""
+GAME_PID=""
+KEY_DOWN=""
+
+cleanup() {
+    [ -n "$KEY_DOWN" ] && xdotool keyup --window "$WINDOW" "$KEY_DOWN" 2>/dev/null
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# A free display number: no socket and no lock file for it.
+DISPLAY_NUMBER=""
+for n in $(seq 141 190); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        DISPLAY_NUMBER=$n
+        break
+    fi
+done
+[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number in 141..190"
+export DISPLAY=":$DISPLAY_NUMBER"
+unset WAYLAND_DISPLAY XAUTHORITY
+
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start on $DISPLAY"; }
+    sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not answer on $DISPLAY within 10 s"
+
+# The game folder, with a single level: whatever rand() % 25 draws, the game
+# plays the one file that opens. A 9 x 3 corridor from column 2 to the goal
+# in column 8, facing it: 96 -> 449 world units, 89 steps of 4.
+cp -r "$GAME_SOURCE" "$WORK/game" || fail "cannot copy the game folder $GAME_SOURCE"
+rm -f "$WORK"/game/Quorvel/lvl*.qlv
+printf '9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$WORK/game/Quorvel/lvl0.qlv"
+
+(cd "$WORK/game" && exec ./quorvel >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+GAME_PID=$!
+WINDOW=""
+for _ in $(seq 1 100); do
+    WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$WINDOW" ] || { cat "$WORK/stderr.txt" >&2; fail "no window named \"$WINDOW_NAME\" within 10 s"; }
+
+# Saves the window as a 320x240 PNG (the window is the screen scaled up).
+Shot() {
+    xwd -id "$WINDOW" -silent >"$WORK/shot.xwd" 2>/dev/null || return 1
+    "$CONVERT" "xwd:$WORK/shot.xwd" -sample 320x240\! "png:$1" 2>/dev/null
+}
+
+# Largest component value in a rectangle (w x h + x + y) of a PNG, 0..255.
+Brightest() {
+    "$CONVERT" "$1" -crop "$2" +repage -format "%[fx:round(255*maxima)]" info:
+}
+
+# Number of pixels in a rectangle that are not black.
+NotBlack() {
+    "$CONVERT" "$1" -crop "$2" +repage -colorspace Gray -threshold 0 -format "%[fx:round(mean*w*h)]" info:
+}
+
+# The win screen: "You WIN!" at (130, 70) and black all round it.
+IsWinScreen() {
+    [ "$(NotBlack "$1" 190x50+130+70)" -gt 300 ] &&
+        [ "$(Brightest "$1" 320x68+0+0)" -eq 0 ] &&
+        [ "$(Brightest "$1" 128x240+0+0)" -eq 0 ] &&
+        [ "$(Brightest "$1" 320x100+0+140)" -eq 0 ]
+}
+
+# Polls for up to $2 tenths of a second until the screen passes test $1.
+WaitForScreen() {
+    local test=$1 tenths=$2
+    for _ in $(seq 1 "$tenths"); do
+        Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early"
+        sleep 0.1
+    done
+    return 1
+}
+
+Keep() {
+    [ -n "${QUORVEL_E2E_KEEP:-}" ] && mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/$1.png"
+    return 0
+}
+
+# Number of pixels of one exact colour in a rectangle.
+CountColour() {
+    "$CONVERT" "$1" -crop "$3" +repage -fill white -opaque "$2" -fill black +opaque white \
+        -colorspace Gray -format "%[fx:round(mean*w*h)]" info:
+}
+
+# A frame of play (the HUD shows no stats): sky along the top line and no
+# pure white anywhere, which only text can draw.
+IsPlay() {
+    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ] &&
+        [ "$(CountColour "$1" "rgb(255,255,255)" 320x240+0+0)" -eq 0 ]
+}
+
+# The main menu: its white items ("Settings" to "Quit") below the Play line.
+IsMenu() {
+    [ "$(CountColour "$1" "rgb(255,255,255)" 120x80+100+50)" -gt 200 ]
+}
+
+# 1. Splash screen, then the main menu.
+for _ in $(seq 1 50); do
+    grep -q "Serial Cable is working" "$WORK/stdout.txt" && break
+    sleep 0.1
+done
+sleep 0.5
+# F1 is a key no screen after the splash uses, so sending it again, in case
+# the window was not yet taking keys, cannot act on the menu.
+shown=""
+for _ in 1 2 3; do
+    xdotool key --window "$WINDOW" F1
+    WaitForScreen IsMenu 30 && { shown=1; break; }
+done
+[ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
+Keep menu
+echo "ok: splash screen left, menu shown"
+
+# 2. Play: "b" selects the Play item.
+xdotool key --window "$WINDOW" b
+WaitForScreen IsPlay 50 || fail "no frame of play after choosing Play"
+Keep play
+echo "ok: the maze is shown"
+
+# 3. Hold the up arrow until the goal is reached.
+xdotool keydown --window "$WINDOW" Up
+KEY_DOWN=Up
+WaitForScreen IsWinScreen 150 || fail "the win screen did not appear within 15 s of walking"
+xdotool keyup --window "$WINDOW" Up
+KEY_DOWN=""
+Keep win
+grep -qE "^(out|whops)$" "$WORK/stdout.txt" && fail "a step was refused on the way down the corridor"
+echo "ok: walked to the goal, win screen shown"
+
+# The win screen keeps flickering until a button is pressed.
+sleep 0.5
+Shot "$WORK/now.png" && IsWinScreen "$WORK/now.png" || fail "the win screen did not stay up"
+text=$(Brightest "$WORK/now.png" 190x50+130+70)
+[ "$text" -lt 255 ] || fail "a colour component of \"You WIN!\" is 255"
+
+# 4. Return (Start): its press leaves the win screen, its release ends the
+# next maze; back at the menu.
+xdotool keydown --window "$WINDOW" Return
+KEY_DOWN=Return
+sleep 0.3
+xdotool keyup --window "$WINDOW" Return
+KEY_DOWN=""
+WaitForScreen IsMenu 50 || fail "Return on the win screen did not lead back to the menu"
+sleep 0.5
+Shot "$WORK/now.png" && IsMenu "$WORK/now.png" || fail "the menu did not stay up"
+Keep back
+echo "ok: Return left the win screen and the next maze, back to the menu"
+
+# 5. Escape quits.
+xdotool key --window "$WINDOW" Escape
+for _ in $(seq 1 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game was still running 10 s after Escape"
+wait "$GAME_PID"
+status=$?
+GAME_PID=""
+[ "$status" -eq 0 ] || fail "exit status $status after Escape, expected 0"
+echo "ok: Escape quit with status 0"
+echo "PASS"

@@ -1,0 +1,349 @@
+// A frame of play: the view, the HUD panel, the stats read-out and the
+// compass, checked on the real screen surface with the game's own pictures.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "maze/level.h"
+#include "shell/game.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+#include "support/fixture.h"
+#include "view/arrows.h"
+#include "view/frame.h"
+#include "view/raycast.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+// Turn from b to a in degrees, in -180..180.
+double AngleBetween(double a, double b) {
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180.0) d -= 360.0;
+    if (d < -180.0) d += 360.0;
+    return d;
+}
+
+// The pixels of a surface, 0xRRGGBB, row after row.
+std::vector<Uint32> Snapshot(SDL_Surface* surface) {
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) pixels.push_back(PixelRgb(surface, x, y));
+    }
+    return pixels;
+}
+
+// Pixels of the rectangle where the screen differs from the snapshot.
+int Differences(const std::vector<Uint32>& expected, int x, int y, int w, int h) {
+    int count = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) count += PixelRgb(screen, i, j) != expected[j * 320 + i];
+    }
+    return count;
+}
+
+// Pixels of the 30 x 30 square at (0, 210) that differ from the top-left
+// corner of picture.
+int DifferencesFromPicture(SDL_Surface* picture) {
+    int count = 0;
+    for (int j = 0; j < 30; ++j) {
+        for (int i = 0; i < 30; ++i) count += PixelRgb(screen, i, 210 + j) != PixelRgb(picture, i, j);
+    }
+    return count;
+}
+
+class FrameTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        WallColours = DEFAULT_WALL_COLOURS;
+        SetFontSize(12);
+        ASSERT_NE(currentFont, nullptr);
+        for (int k = 1; k <= ARROW_COUNT; ++k) {
+            std::string path = "Quorvel/arrow" + std::to_string(k) + ".bmp";
+            CopyFromGame(path);
+            arrowImages[k - 1] = LoadPicture(path.c_str());
+            ASSERT_NE(arrowImages[k - 1], nullptr) << path;
+            // A 32-bit copy to read the expected pixels from.
+            arrowPixels[k - 1] = SDL_ConvertSurface(arrowImages[k - 1], screen->format, SDL_SWSURFACE);
+            ASSERT_NE(arrowPixels[k - 1], nullptr);
+        }
+        // A 9 x 9 room walled all round, the player near a corner.
+        Level = {};
+        Level.width = 9;
+        Level.height = 9;
+        for (int j = 0; j < 9; ++j) {
+            for (int i = 0; i < 9; ++i) Level.cells[i + 9 * j] = (i == 0 || j == 0 || i == 8 || j == 8) ? 'X' : '0';
+        }
+        Level.goalX = 480;
+        Level.goalY = 96;
+        Player = {96, 416, 150};  // the west wall close on the left: tall strips
+        savedStats = showStats;
+        savedCompass = showCompass;
+    }
+
+    void TearDown() override {
+        for (SDL_Surface*& picture : arrowImages) {
+            if (picture != nullptr) SDL_FreeSurface(picture);
+            picture = nullptr;
+        }
+        for (SDL_Surface* picture : arrowPixels) {
+            if (picture != nullptr) SDL_FreeSurface(picture);
+        }
+        showStats = savedStats;
+        showCompass = savedCompass;
+        VideoTest::TearDown();
+    }
+
+    // The screen as the view alone draws it.
+    std::vector<Uint32> ViewAlone() {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
+        DrawBackground(screen);
+        DrawWalls(screen, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle);
+        return Snapshot(screen);
+    }
+
+    // The panel as it should look: black, then the six texts in order.
+    std::vector<Uint32> StatsPanel() {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        const std::string x = std::to_string(Player.x);
+        const std::string y = std::to_string(Player.y);
+        const std::string angle = std::to_string(Player.angle);
+        DrawText(screen, "X:", 32, 210, 255, 255, 255);
+        DrawText(screen, x.c_str(), 44, 210, 255, 255, 255);
+        DrawText(screen, "Y:", 32, 223, 255, 255, 255);
+        DrawText(screen, y.c_str(), 44, 223, 255, 255, 255);
+        DrawText(screen, "View:", 64, 210, 255, 255, 255);
+        DrawText(screen, angle.c_str(), 68, 223, 255, 255, 255);
+        return Snapshot(screen);
+    }
+
+    void DrawFrameOverJunk() {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
+        DrawFrame(screen);
+    }
+
+    // The picture index now in the arrow square, or -1 when none matches.
+    int PictureShown() {
+        for (int i = 0; i < ARROW_COUNT; ++i) {
+            if (DifferencesFromPicture(arrowPixels[i]) == 0) return i;
+        }
+        return -1;
+    }
+
+    std::array<SDL_Surface*, ARROW_COUNT> arrowPixels{};
+    uint8_t savedStats = 0;
+    uint8_t savedCompass = 1;
+};
+
+TEST_F(FrameTest, FlagsStartWithTheCompassOnly) {
+    EXPECT_EQ(savedStats, 0);
+    EXPECT_NE(savedCompass, 0);
+}
+
+TEST_F(FrameTest, BothOffLeavesTheViewOnTheWholeScreen) {
+    showStats = 0;
+    showCompass = 0;
+    const std::vector<Uint32> view = ViewAlone();
+    DrawFrameOverJunk();
+    EXPECT_EQ(Differences(view, 0, 0, 320, 240), 0);
+    EXPECT_GT(CountNot(screen, 0, 210, 320, 30, 0x000000), 0);  // the wall view reaches the bottom lines
+}
+
+TEST_F(FrameTest, CompassOnlyIsABlackPanelWithTheArrow) {
+    showStats = 0;
+    showCompass = 1;
+    const std::vector<Uint32> view = ViewAlone();
+    DrawFrameOverJunk();
+    EXPECT_EQ(Differences(view, 0, 0, 320, 210), 0);
+    EXPECT_TRUE(RectIs(screen, 30, 210, 290, 30, 0x000000));
+    EXPECT_GE(PictureShown(), 0);
+}
+
+// Stats on: the six texts at their fixed places, later ones over earlier
+// ones; a wide negative x runs under "View:". The arrow square stays black.
+TEST_F(FrameTest, StatsOnlyShowsTheSixTexts) {
+    showStats = 1;
+    showCompass = 0;
+    struct Case {
+        int32_t x, y, angle;
+    };
+    // The last two: a start angle outside 0..359 is shown as it is.
+    for (const Case& c : {Case{96, 416, 60}, Case{-12345, -7, 359}, Case{160, 160, -725}, Case{160, 160, 400}}) {
+        Player = {c.x, c.y, c.angle};
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.angle));
+        const std::vector<Uint32> view = ViewAlone();
+        const std::vector<Uint32> panel = StatsPanel();
+        DrawFrameOverJunk();
+        EXPECT_EQ(Differences(view, 0, 0, 320, 210), 0);
+        EXPECT_EQ(Differences(panel, 0, 210, 320, 30), 0);
+        EXPECT_TRUE(RectIs(screen, 0, 210, 30, 30, 0x000000));
+        EXPECT_GT(CountNot(screen, 30, 210, 100, 30, 0x000000), 100);  // the texts are there
+    }
+}
+
+// Both on; a start angle outside 0..359 still picks one of the pictures.
+TEST_F(FrameTest, BothOnDrawTheTextsBesideTheArrow) {
+    showStats = 1;
+    showCompass = 1;
+    for (int32_t angle : {150, -725, 400, INT32_MIN}) {
+        SCOPED_TRACE(angle);
+        Player.angle = angle;
+        const std::vector<Uint32> panel = StatsPanel();
+        DrawFrameOverJunk();
+        EXPECT_EQ(Differences(panel, 30, 210, 290, 30), 0);
+        EXPECT_GE(PictureShown(), 0);
+    }
+}
+
+TEST_F(FrameTest, AMissingArrowPictureLeavesTheSquareBlack) {
+    showStats = 0;
+    showCompass = 1;
+    for (SDL_Surface*& picture : arrowImages) {
+        SDL_FreeSurface(picture);
+        picture = nullptr;
+    }
+    DrawFrameOverJunk();
+    EXPECT_TRUE(RectIs(screen, 0, 210, 320, 30, 0x000000));
+}
+
+// Picture file k is drawn pointing ArrowDegrees(k) clockwise from up: the
+// broad head pulls the centre of the bright pixels that way.
+TEST_F(FrameTest, EachArrowPicturePointsWhereItsNumberSays) {
+    for (int k = 1; k <= ARROW_COUNT; ++k) {
+        double sumX = 0;
+        double sumY = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const double u = x + 0.5 - 15.0;
+                const double v = y + 0.5 - 15.0;
+                const double r = std::hypot(u, v);
+                if (r < 3.0 || r > 13.0) continue;
+                const double brightness = PixelRgb(arrowPixels[k - 1], x, y) >> 16;
+                sumX += brightness * u;
+                sumY += brightness * v;
+            }
+        }
+        const double pointing = std::atan2(sumX, -sumY) * 180.0 / PI;
+        EXPECT_LT(std::fabs(AngleBetween(pointing, ArrowDegrees(k))), 3.0) << "arrow" << k;
+    }
+}
+
+// What the player sees: goals straight ahead, to the right, behind and to
+// the left, at several view angles. The arrow shown points within one
+// picture of the true direction, plus one more where the sum is truncated
+// toward zero from below 0.
+TEST_F(FrameTest, TheArrowPointsTowardTheGoal) {
+    showCompass = 1;
+    struct Side {
+        const char* name;
+        double clockwise;  // from straight ahead
+    };
+    const Side sides[] = {{"ahead", 0}, {"right", 90}, {"behind", 180}, {"left", 270}};
+    for (int32_t angle : {0, 37, 90, 181, 300}) {
+        for (const Side& side : sides) {
+            SCOPED_TRACE(std::string(side.name) + " at view angle " + std::to_string(angle));
+            // The goal lies at the angle turned clockwise, i.e. to smaller angles.
+            const double toward = (angle - side.clockwise) * PI / 180.0;
+            Player = {1000, 1000, angle};
+            Level.goalX = 1000 + static_cast<int32_t>(std::lround(640 * std::cos(toward)));
+            Level.goalY = 1000 - static_cast<int32_t>(std::lround(640 * std::sin(toward)));
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+            DrawCompass(screen);
+            const int shown = PictureShown();
+            ASSERT_GE(shown, 0);
+            EXPECT_EQ(shown, CompassPicture(CompassSector(1000, 1000, Level.goalX, Level.goalY), angle));
+            EXPECT_LE(std::fabs(AngleBetween(ArrowDegrees(shown + 1), side.clockwise)), 45.0);
+        }
+    }
+}
+
+// Over every view angle and goal direction: the arrow is never more than two
+// pictures off, and on average it points true (no turn or mirror).
+TEST(Compass, ArrowFollowsTheGoalAtEveryViewAngle) {
+    double worst = 0;
+    double total = 0;
+    int count = 0;
+    for (int32_t angle = 0; angle < 360; ++angle) {
+        for (int tenth = 0; tenth < 3600; tenth += 25) {
+            const double clockwise = tenth / 10.0;
+            const double toward = (angle - clockwise) * PI / 180.0;
+            const int32_t goalX = static_cast<int32_t>(std::lround(1000 * std::cos(toward)));
+            const int32_t goalY = -static_cast<int32_t>(std::lround(1000 * std::sin(toward)));
+            const int32_t index = CompassPicture(CompassSector(0, 0, goalX, goalY), angle);
+            const double error = AngleBetween(ArrowDegrees(index + 1), clockwise);
+            worst = std::fmax(worst, std::fabs(error));
+            total += error;
+            ++count;
+        }
+    }
+    EXPECT_LE(worst, 45.0);
+    EXPECT_LT(std::fabs(total / count), 3.0);
+}
+
+// Around the player clockwise on the map from straight toward row 0, the
+// sectors run 1..16, each one arc, split where one axis distance is half the
+// other and where they are equal (26.6, 45 and 63.4 degrees into each quarter).
+TEST(Compass, SectorsRiseClockwiseFromRowZero) {
+    int previous = 0;
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        const double bearing = tenth / 10.0 * PI / 180.0;  // clockwise from -y
+        const int32_t dx = static_cast<int32_t>(std::lround(100000 * std::sin(bearing)));
+        const int32_t dy = -static_cast<int32_t>(std::lround(100000 * std::cos(bearing)));
+        const int sector = CompassSector(5000, 5000, 5000 + dx, 5000 + dy);
+        ASSERT_TRUE(sector == previous || sector == previous + 1) << tenth / 10.0 << " degrees: " << sector;
+        if (sector != previous) {
+            const double quarterStart = 90.0 * ((sector - 1) / 4);
+            const double splits[] = {0.0, 26.565, 45.0, 63.435};
+            EXPECT_NEAR(tenth / 10.0, quarterStart + splits[(sector - 1) % 4], 0.1) << sector;
+        }
+        previous = sector;
+    }
+    EXPECT_EQ(previous, 16);
+}
+
+TEST(Compass, SectorBoundariesAndExtremes) {
+    struct Case {
+        int32_t dx, dy, sector;
+    };
+    const Case cases[] = {
+        {0, -100, 1},   {49, -100, 1},  {50, -100, 2},  {99, -100, 2},   {100, -100, 3},
+        {100, -51, 3},  {100, -50, 4},  {100, 0, 5},    {0, 100, 9},     {-100, 0, 13},
+        {-100, -100, 15}, {-1, -100, 16}, {0, 0, 1},
+        // Halves truncate toward zero: 1 is not below 3 / 2 = 1.
+        {0, -3, 1}, {1, -3, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CompassSector(0, 0, c.dx, c.dy), c.sector) << c.dx << ", " << c.dy;
+    // Differences beyond 32 bits.
+    EXPECT_EQ(CompassSector(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), 7);
+    EXPECT_EQ(CompassSector(INT32_MAX, 0, INT32_MIN, 0), 13);
+}
+
+TEST(Compass, PictureIndexTruncatesTowardZeroAndWraps) {
+    struct Case {
+        int32_t sector, angle, index;
+    };
+    const Case cases[] = {
+        {1, 60, 1},    // sum -1/3 truncates to 0, not down to -1
+        {15, 90, 0},  {16, 90, 1},  {1, 90, 2},
+        {2, 0, 15},   // whole -2
+        {3, 0, 0},    // whole -1
+        {1, -10, 14},  // whole -3.44 -> -3
+        {8, 270, 1},  // whole 16
+    };
+    for (const Case& c : cases) EXPECT_EQ(CompassPicture(c.sector, c.angle), c.index) << c.sector << ", " << c.angle;
+    for (int32_t angle : {INT32_MIN, -725, 400, 100000, INT32_MAX}) {
+        for (int32_t sector = 1; sector <= 16; ++sector) {
+            const int32_t index = CompassPicture(sector, angle);
+            EXPECT_GE(index, 0);
+            EXPECT_LE(index, 15);
+        }
+    }
+}
+
+}  // namespace
