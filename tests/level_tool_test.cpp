@@ -390,7 +390,7 @@ TEST_F(LevelToolTest, BadUsageAnswersTwoWithoutTouchingAnything) {
         {"map", {"example.qlv", "example.qlv"}},
         {"render", {"example.qlv"}},
         {"render", {"example.qlv", "-o", "out.bmp", "--angle", "north"}},
-        {"render", {"example.qlv", "-o", "out.bmp", "--x", "99999999999"}},
+        {"render", {"example.qlv", "-o", "out.bmp", "--x", "-2147483617"}},  // past any start a level can give
         {"render", {"missing.qlv", "-o", "out.bmp"}},
         {"new", {"5"}},
         {"new", {"5", "5", "--seed"}},

@@ -26,6 +26,10 @@ constexpr int STATUS_OK = 0;
 constexpr int STATUS_PROBLEM = 1;
 constexpr int STATUS_USAGE = 2;
 constexpr int MAP_CELL_PIXELS = 8;
+// The eye points a level can start at (64n - 32 for the n the loader takes);
+// the ray caster's arithmetic is safe for these and no others are reachable.
+constexpr long long MIN_POSITION = -2147483616LL;
+constexpr long long MAX_POSITION = 2147483552LL;
 
 const char* const MAIN_HELP =
     "usage: quorvel-level COMMAND [ARGUMENTS]\n"
@@ -238,9 +242,12 @@ int Render(const std::vector<std::string>& args) {
         for (Number number : {Number{"--x", &x, &haveX}, Number{"--y", &y, &haveY}, Number{"--angle", &angle, &haveAngle}}) {
             if (arg != number.name) continue;
             matched = true;
-            if (i + 1 >= args.size()) return Usage("render", arg + " needs a whole number");
-            if (!ParseInteger(args[i + 1], INT32_MIN, INT32_MAX, number.value)) {
-                return Usage("render", arg + " needs a whole number, not '" + args[i + 1] + "'");
+            const bool isAngle = number.value == &angle;
+            const long long low = isAngle ? INT32_MIN : MIN_POSITION;
+            const long long high = isAngle ? INT32_MAX : MAX_POSITION;
+            if (i + 1 >= args.size() || !ParseInteger(args[i + 1], low, high, number.value)) {
+                return Usage("render", arg + " needs a whole number from " + std::to_string(low) + " to " +
+                                           std::to_string(high) + (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : ""));
             }
             *number.given = true;
             ++i;
