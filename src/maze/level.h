@@ -49,11 +49,29 @@ enum class LoadFailure {
 struct LoadReport {
     LoadFailure failure;
     int headerFieldsRead;  // 0..7; fields after the first that did not parse kept their values
+    int refusedField;      // the header field (0..6) whose value made the load fail, or -1
     int32_t reads;         // body characters examined: width * (height + 2)
     int32_t readsAtEnd;    // of those, reads past the end of the file
     int32_t cellsStored;   // cells written, from index 0
     long bodyStart;        // file offset of the first body character
 };
+
+// Where one load found what it read, for the level tool: filled only when a
+// trace is passed to LoadLevelQuietly. Offsets count bytes from the start of
+// the file.
+struct LoadTrace {
+    std::array<int32_t, 7> header;  // the seven values the load worked from (read or kept), before conversion
+    std::array<long, 7> fieldStart; // where each header field was looked for, past white space; -1 if not reached
+    std::array<int32_t, MAX_CELLS> cellOffset;     // the character stored at each index; a cell stored
+                                                   // by a read at the end is the repeated character's
+    int32_t cellsBeforeEnd;                        // cells stored before the first read at the end
+    std::array<int32_t, MAX_CELLS> droppedOffset;  // each character read and dropped, in order
+    int32_t droppedCount;
+};
+
+// True for the five characters the loader stores: 'X' (wall) and the floors
+// '0', 'x', 'o' and 'O'.
+bool IsCellCharacter(int c);
 
 // Fills Level and Player from fileName. A file that cannot be opened draws
 // "lvl1.qlv not found!" at the top left of the screen; a level that cannot be
@@ -61,8 +79,9 @@ struct LoadReport {
 // what they held, and one line on standard output names the file and why.
 void LoadLevel(const char* fileName);
 
-// As LoadLevel, but quiet: no message on the screen or standard output.
-LoadReport LoadLevelQuietly(const char* fileName);
+// As LoadLevel, but quiet: no message on the screen or standard output. With
+// a trace, also records where each header field and body character was.
+LoadReport LoadLevelQuietly(const char* fileName, LoadTrace* trace = nullptr);
 
 // The message line LoadLevel prints for a failed load.
 const char* LoadFailureText(LoadFailure failure);

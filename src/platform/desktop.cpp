@@ -3,6 +3,7 @@
 // steady pass rate.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/hotkeys.h"
 #include "platform/keymap.h"
@@ -48,6 +49,16 @@ bool PassesHotkeys(const SDL_Event& event) {
     return true;
 }
 
+// Without a display SDL falls back on a video driver that shows nothing. A
+// game nobody can see would wait at its splash screen for ever, so unless the
+// user asked for such a driver, the game says so and stops.
+bool WindowInvisible() {
+    char driver[32] = "";
+    if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
+    const bool headless = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return headless && std::getenv("SDL_VIDEODRIVER") == nullptr;
+}
+
 }  // namespace
 
 void PlatformBeforeVideo() {
@@ -60,6 +71,10 @@ void PlatformBeforeVideo() {
 }
 
 void PlatformVideoReady() {
+    if (WindowInvisible()) {
+        std::puts("Quorvel! 3D: no display to open a window on (is DISPLAY set?); start it from a desktop session.");
+        PlatformQuit(1);
+    }
     SDL_WM_SetCaption("Quorvel! 3D", "Quorvel! 3D");
     bool controllers = SDL_Linked_Version()->patch >= FIRST_COMPAT_PATCH &&
                        ControllerHintOn(std::getenv(CONTROLLER_HINT));

@@ -1,0 +1,78 @@
+#!/bin/bash
+# End-to-end check of quorvel-level, the level authors' tool, as an author
+# runs it from a folder of their own (no window needed):
+#   - it answers --help for itself and for each command;
+#   - bad usage and unreadable files get a message and status 2;
+#   - the levels in the game folder pass check;
+#   - new, check, map and render work together on a fresh level, and render
+#     finds the font and arrows in the game folder beside the program.
+# Usage: bash tests/e2e/level_tool.sh <game folder>   (for example build/game)
+set -u
+
+GAME=${1:?usage: level_tool.sh <game folder>}
+GAME=$(cd "$GAME" && pwd) || exit 1
+TOOL=$GAME/quorvel-level
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[ -x "$TOOL" ] || fail "$TOOL is not built"
+WORK=$(mktemp -d /tmp/quorvel-level-e2e-XXXXXX) || fail "cannot make a temporary folder"
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || fail "cannot enter $WORK"
+
+# Runs the tool; leaves its output in $OUT, its errors in $ERR, its status in $STATUS.
+run() {
+    "$TOOL" "$@" >"$WORK/out" 2>"$WORK/err"
+    STATUS=$?
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+}
+
+run --help
+[ "$STATUS" -eq 0 ] || fail "--help: status $STATUS"
+MAIN_HELP=$OUT
+for command in check map render new; do
+    echo "$MAIN_HELP" | grep -q "^  $command " || fail "--help does not list $command"
+    run "$command" --help
+    [ "$STATUS" -eq 0 ] || fail "$command --help: status $STATUS"
+    echo "$OUT" | head -1 | grep -q "^usage: quorvel-level $command" || fail "$command --help: $OUT"
+done
+
+run
+[ "$STATUS" -eq 2 ] && [ -n "$ERR" ] || fail "no command: status $STATUS, '$ERR'"
+run frobnicate
+[ "$STATUS" -eq 2 ] && echo "$ERR" | grep -q "no command 'frobnicate'" || fail "unknown command: status $STATUS, '$ERR'"
+run new 44 44
+[ "$STATUS" -eq 2 ] && echo "$ERR" | grep -q "does not fit" || fail "new 44 44: status $STATUS, '$ERR'"
+run check "$WORK/missing.qlv"
+[ "$STATUS" -eq 2 ] && echo "$OUT" | grep -q "missing.qlv: cannot be read" || fail "missing file: status $STATUS, '$OUT'"
+
+shopt -s nullglob
+shipped=("$GAME"/Quorvel/*.qlv)
+if [ ${#shipped[@]} -gt 0 ]; then
+    run check "${shipped[@]}"
+    [ "$STATUS" -eq 0 ] || fail "the game's levels do not pass check:
+$OUT"
+fi
+
+run new 11 9 --seed 42 -o fresh.qlv
+[ "$STATUS" -eq 0 ] && [ -s fresh.qlv ] || fail "new: status $STATUS, '$ERR'"
+run check fresh.qlv
+[ "$STATUS" -eq 0 ] && echo "$OUT" | grep -q "^fresh.qlv: ok (11 x 9, goal reachable in [0-9]* steps)$" ||
+    fail "check of a new level: status $STATUS, '$OUT'"
+run map fresh.qlv --bmp map.bmp
+[ "$STATUS" -eq 0 ] && [ "$(echo "$OUT" | grep -c '^[X.?G<>^v/\\]*')" -ge 12 ] || fail "map: status $STATUS, '$OUT'"
+[ "$(stat -c %s map.bmp)" -gt 54 ] || fail "map --bmp wrote no picture"
+
+# No Quorvel/ here: the font and the arrows come from the game folder.
+run render fresh.qlv -o frame.bmp --stats
+[ "$STATUS" -eq 0 ] && [ -z "$OUT" ] || fail "render: status $STATUS, '$OUT' '$ERR'"
+size=$(od -An -t u4 -j 18 -N 8 frame.bmp | tr -s ' ')  # the BMP header's width and height
+[ "$size" = " 320 240" ] || fail "render wrote a picture of$size"
+run render fresh.qlv -o /nonexistent-folder/frame.bmp
+[ "$STATUS" -eq 2 ] && [ -n "$ERR" ] || fail "render to a folder that does not exist: status $STATUS"
+
+echo "level tool: ok"

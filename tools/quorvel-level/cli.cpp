@@ -1,0 +1,390 @@
+#include "quorvel-level/cli.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "quorvel-level/check.h"
+#include "quorvel-level/generate.h"
+#include "quorvel-level/loaded.h"
+#include "quorvel-level/map.h"
+#include "quorvel-level/render.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int STATUS_OK = 0;
+constexpr int STATUS_PROBLEM = 1;
+constexpr int STATUS_USAGE = 2;
+constexpr int MAP_CELL_PIXELS = 8;
+// The eye points a level can start at (64n - 32 for the n the loader takes);
+// the ray caster's arithmetic is safe for these and no others are reachable.
+constexpr long long MIN_POSITION = -2147483616LL;
+constexpr long long MAX_POSITION = 2147483552LL;
+
+const char* const MAIN_HELP =
+    "usage: quorvel-level COMMAND [ARGUMENTS]\n"
+    "The level authors' tool of Quorvel! 3D. It reads level files with the game's own\n"
+    "loader and draws with the game's own ray caster, so what it shows is what you get.\n"
+    "\n"
+    "commands:\n"
+    "  check FILE...            every problem the game will have with each level\n"
+    "  map FILE [--bmp OUT]     the maze as the game holds it after loading, as text\n"
+    "  render FILE -o OUT.bmp   one frame of play from the start, as a picture\n"
+    "  new W H [-o FILE]        a new solvable level of W x H cells\n"
+    "\n"
+    "'quorvel-level COMMAND --help' tells more about a command.\n";
+
+const char* const CHECK_HELP =
+    "usage: quorvel-level check FILE...\n"
+    "Reads each level file exactly as the game will and reports every problem as\n"
+    "  FILE:LINE:COLUMN: error: ...   or   FILE:LINE:COLUMN: warning: ...\n"
+    "then one summary line per file, e.g. \"lvl0.qlv: ok (5 x 5, goal reachable in 4 steps)\".\n"
+    "Errors: the game refuses the file, a header field does not parse, cells of the\n"
+    "file are never read, the start or goal is outside the maze or in a wall, the goal\n"
+    "cannot be walked to. Everything else (dropped characters, a short or long body,\n"
+    "no wall border, an odd start angle, CR LF line ends...) is a warning.\n"
+    "The level is checked as the first level of a run: cells it never writes are open\n"
+    "floor here, but hold an earlier level's cells in the game.\n"
+    "Exit status: 0 no errors (warnings allowed), 1 errors, 2 bad usage or a file\n"
+    "that cannot be read.\n";
+
+const char* const MAP_HELP =
+    "usage: quorvel-level map FILE [--bmp OUT.bmp]\n"
+    "Draws the maze as the game holds it after loading FILE (as the first level of a\n"
+    "run): every stored row, the file's rows and the three rows below them that play\n"
+    "and view also count as inside.\n"
+    "  X wall   . open floor   ? never written by this file (in the game: whatever an\n"
+    "  earlier level left there)   G goal   > ^ < v / \\ the start, facing its angle\n"
+    "  --bmp OUT.bmp   also draw the top view as a picture, 8 pixels a cell: walls in\n"
+    "                  the default wall colours (west and east faces in wall 2), floor\n"
+    "                  dark grey, rows below the maze dark blue, unwritten cells grey,\n"
+    "                  the goal green, the start a yellow dot pointing along its angle\n"
+    "Exit status: 0 drawn, 1 the game refuses the file, 2 bad usage or a file that\n"
+    "cannot be read or written.\n";
+
+const char* const RENDER_HELP =
+    "usage: quorvel-level render FILE -o OUT.bmp [--x X --y Y --angle A] [--stats] [--no-compass]\n"
+    "Draws one frame of play, as the game's DrawFrame does, into a 320x240 picture.\n"
+    "  -o OUT.bmp     the picture to write (required)\n"
+    "  --x X, --y Y   the eye point in world units (64 a cell; the centre of column n\n"
+    "                 is 64n - 32); default the level's start\n"
+    "  --angle A      the view angle in degrees (0 east, 90 north); default the start angle\n"
+    "  --stats        show the position and angle read-out (A in the game)\n"
+    "  --no-compass   hide the compass arrow (B in the game)\n"
+    "Walls are drawn in the default colours 108,0,2 and 185,0,3. The font and arrows\n"
+    "come from Quorvel/ in the working folder, or else from the game folder beside\n"
+    "this program; without them the frame is drawn without text or arrow.\n"
+    "Exit status: 0 drawn, 1 the game refuses the file, 2 bad usage or a file that\n"
+    "cannot be read or written.\n";
+
+const char* const NEW_HELP =
+    "usage: quorvel-level new W H [--seed N] [-o FILE]\n"
+    "Writes a new level of W x H cells that check passes without an error or a\n"
+    "warning: a wall border, a maze with a few loops, the start and the goal at the\n"
+    "two ends of a long walk, the start facing an open cell.\n"
+    "  --seed N   the same N gives the same maze (default: from the clock, and told)\n"
+    "  -o FILE    write FILE instead of standard output\n"
+    "W x (H + 3) may be at most 2048 (the game's store), H at most 2 x W + 1 (the\n"
+    "rows the game reads whole), and the smallest levels are 3 x 4 and 4 x 3.\n"
+    "Exit status: 0 written, 2 a size that cannot be made, bad usage or a file that\n"
+    "cannot be written.\n";
+
+int Usage(const std::string& command, const std::string& problem) {
+    const std::string help = command.empty() ? "quorvel-level --help" : "quorvel-level " + command + " --help";
+    std::fprintf(stderr, "quorvel-level%s%s: %s (see '%s')\n", command.empty() ? "" : " ", command.c_str(),
+                 problem.c_str(), help.c_str());
+    return STATUS_USAGE;
+}
+
+bool IsHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+bool ParseInteger(const std::string& text, long long low, long long high, long long* value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+    *value = parsed;
+    return true;
+}
+
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    path[length] = '\0';
+    std::string folder(path);
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? "" : folder.substr(0, slash);
+}
+
+bool SaveBmp(SDL_Surface* surface, const std::string& path) {
+    if (surface == nullptr) {
+        std::fprintf(stderr, "quorvel-level: cannot make the picture: %s\n", SDL_GetError());
+        return false;
+    }
+    const bool saved = SDL_SaveBMP(surface, path.c_str()) == 0;
+    if (!saved) std::fprintf(stderr, "quorvel-level: %s: cannot be written: %s\n", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+// Loads one file for map or render; prints why not and gives the status.
+std::unique_ptr<LoadedLevel> LoadOrSay(const std::string& path, int* status) {
+    std::string error;
+    std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel(path, &error);
+    if (loaded == nullptr) {
+        std::printf("%s: %s\n", path.c_str(), error.c_str());
+        *status = STATUS_USAGE;
+        return nullptr;
+    }
+    if (loaded->Refused()) {
+        for (const Finding& finding : CheckLevel(*loaded).findings) {
+            if (finding.severity == Severity::Error) std::printf("%s\n", FormatFinding(*loaded, finding).c_str());
+        }
+        *status = STATUS_PROBLEM;
+        return nullptr;
+    }
+    return loaded;
+}
+
+int Check(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    for (const std::string& arg : args) {
+        if (IsHelp(arg)) {
+            std::fputs(CHECK_HELP, stdout);
+            return STATUS_OK;
+        }
+        if (arg.size() > 1 && arg[0] == '-') return Usage("check", "unknown option '" + arg + "'");
+        files.push_back(arg);
+    }
+    if (files.empty()) return Usage("check", "no level file given");
+    bool unreadable = false;
+    bool errors = false;
+    for (const std::string& file : files) {
+        std::string problem;
+        std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel(file, &problem);
+        if (loaded == nullptr) {
+            std::printf("%s: %s\n", file.c_str(), problem.c_str());
+            unreadable = true;
+            continue;
+        }
+        const CheckResult result = CheckLevel(*loaded);
+        for (const Finding& finding : result.findings) std::printf("%s\n", FormatFinding(*loaded, finding).c_str());
+        std::printf("%s\n", SummaryLine(*loaded, result).c_str());
+        errors = errors || result.ErrorCount() > 0;
+    }
+    return unreadable ? STATUS_USAGE : errors ? STATUS_PROBLEM : STATUS_OK;
+}
+
+int Map(const std::vector<std::string>& args) {
+    std::string file;
+    std::string bmp;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (IsHelp(arg)) {
+            std::fputs(MAP_HELP, stdout);
+            return STATUS_OK;
+        }
+        if (arg == "--bmp") {
+            if (i + 1 >= args.size()) return Usage("map", "--bmp needs a file name");
+            bmp = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage("map", "unknown option '" + arg + "'");
+        } else if (file.empty()) {
+            file = arg;
+        } else {
+            return Usage("map", "one level file at a time");
+        }
+    }
+    if (file.empty()) return Usage("map", "no level file given");
+    int status = STATUS_OK;
+    std::unique_ptr<LoadedLevel> loaded = LoadOrSay(file, &status);
+    if (loaded == nullptr) return status;
+    std::fputs(MapText(*loaded).c_str(), stdout);
+    if (!bmp.empty()) {
+        WallColours = DEFAULT_WALL_COLOURS;
+        if (!SaveBmp(MapPicture(*loaded, MAP_CELL_PIXELS), bmp)) return STATUS_USAGE;
+    }
+    return STATUS_OK;
+}
+
+int Render(const std::vector<std::string>& args) {
+    std::string file;
+    std::string output;
+    long long x = 0, y = 0, angle = 0;
+    bool haveX = false, haveY = false, haveAngle = false;
+    bool stats = false, noCompass = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (IsHelp(arg)) {
+            std::fputs(RENDER_HELP, stdout);
+            return STATUS_OK;
+        }
+        struct Number {
+            const char* name;
+            long long* value;
+            bool* given;
+        };
+        bool matched = false;
+        for (Number number : {Number{"--x", &x, &haveX}, Number{"--y", &y, &haveY}, Number{"--angle", &angle, &haveAngle}}) {
+            if (arg != number.name) continue;
+            matched = true;
+            const bool isAngle = number.value == &angle;
+            const long long low = isAngle ? INT32_MIN : MIN_POSITION;
+            const long long high = isAngle ? INT32_MAX : MAX_POSITION;
+            if (i + 1 >= args.size() || !ParseInteger(args[i + 1], low, high, number.value)) {
+                return Usage("render", arg + " needs a whole number from " + std::to_string(low) + " to " +
+                                           std::to_string(high) + (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : ""));
+            }
+            *number.given = true;
+            ++i;
+        }
+        if (matched) continue;
+        if (arg == "-o") {
+            if (i + 1 >= args.size()) return Usage("render", "-o needs a file name");
+            output = args[++i];
+        } else if (arg == "--stats") {
+            stats = true;
+        } else if (arg == "--no-compass") {
+            noCompass = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage("render", "unknown option '" + arg + "'");
+        } else if (file.empty()) {
+            file = arg;
+        } else {
+            return Usage("render", "one level file at a time");
+        }
+    }
+    if (file.empty()) return Usage("render", "no level file given");
+    if (output.empty()) return Usage("render", "no picture to write: give -o OUT.bmp");
+    int status = STATUS_OK;
+    std::unique_ptr<LoadedLevel> loaded = LoadOrSay(file, &status);
+    if (loaded == nullptr) return status;
+
+    RenderView view = StartView(*loaded);
+    if (haveX) view.x = static_cast<int32_t>(x);
+    if (haveY) view.y = static_cast<int32_t>(y);
+    if (haveAngle) view.angle = static_cast<int32_t>(angle);
+    view.stats = stats;
+    view.compass = !noCompass;
+
+    const std::string programFolder = ProgramFolder();
+    const HudAssets assets = LoadHudAssets(programFolder);
+    const bool noText = view.stats && !assets.font;
+    const bool noArrow = view.compass && !assets.arrows;
+    if (noText || noArrow) {
+        std::printf("render: no %s in ./Quorvel%s, so the frame is drawn without %s\n",
+                    noText && noArrow ? "font or arrow pictures" : noText ? "font (arial.ttf)" : "arrow pictures",
+                    programFolder.empty() ? "" : (" or " + programFolder + "/Quorvel").c_str(),
+                    noText && noArrow ? "text or compass arrow" : noText ? "text" : "compass arrow");
+    }
+    WallColours = DEFAULT_WALL_COLOURS;
+    const bool saved = SaveBmp(RenderFrame(*loaded, view), output);
+    FreeHudAssets();
+    return saved ? STATUS_OK : STATUS_USAGE;
+}
+
+int New(const std::vector<std::string>& args) {
+    std::vector<std::string> sizes;
+    std::string output;
+    long long seed = 0;
+    bool haveSeed = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (IsHelp(arg)) {
+            std::fputs(NEW_HELP, stdout);
+            return STATUS_OK;
+        }
+        if (arg == "--seed") {
+            if (i + 1 >= args.size() || !ParseInteger(args[i + 1], 0, LLONG_MAX, &seed)) {
+                return Usage("new", "--seed needs a whole number 0 or more");
+            }
+            haveSeed = true;
+            ++i;
+        } else if (arg == "-o") {
+            if (i + 1 >= args.size()) return Usage("new", "-o needs a file name");
+            output = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]))) {
+            return Usage("new", "unknown option '" + arg + "'");
+        } else {
+            sizes.push_back(arg);
+        }
+    }
+    if (sizes.size() != 2) return Usage("new", "give the width and the height, e.g. 'new 15 11'");
+    long long width = 0, height = 0;
+    if (!ParseInteger(sizes[0], INT32_MIN, INT32_MAX, &width) ||
+        !ParseInteger(sizes[1], INT32_MIN, INT32_MAX, &height)) {
+        return Usage("new", "the width and the height must be whole numbers, not '" + sizes[0] + "' and '" + sizes[1] + "'");
+    }
+    const std::string problem = NewLevelSizeProblem(width, height);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "quorvel-level new: %s\n", problem.c_str());
+        return STATUS_USAGE;
+    }
+    if (!haveSeed) {
+        seed = static_cast<long long>(std::time(nullptr));
+        std::fprintf(stderr, "quorvel-level new: seed %lld (give --seed %lld to make this maze again)\n", seed, seed);
+    }
+    const std::string text = NewLevel(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<uint64_t>(seed));
+    if (output.empty()) {
+        std::fputs(text.c_str(), stdout);
+        return STATUS_OK;
+    }
+    std::FILE* file = std::fopen(output.c_str(), "w");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (!written) {
+        std::fprintf(stderr, "quorvel-level new: %s: cannot be written: %s\n", output.c_str(), std::strerror(errno));
+        return STATUS_USAGE;
+    }
+    return STATUS_OK;
+}
+
+}  // namespace
+
+int RunLevelTool(int argc, char** argv) {
+    if (argc < 2) return Usage("", "no command given");
+    const std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (IsHelp(command)) {
+        std::fputs(MAIN_HELP, stdout);
+        return STATUS_OK;
+    }
+    if (command == "help") {
+        if (args.empty()) {
+            std::fputs(MAIN_HELP, stdout);
+            return STATUS_OK;
+        }
+        const std::string& topic = args[0];
+        args = {"--help"};
+        if (topic != "check" && topic != "map" && topic != "render" && topic != "new") {
+            return Usage("", "no command '" + topic + "'");
+        }
+        return RunLevelToolCommand(topic, args);
+    }
+    return RunLevelToolCommand(command, args);
+}
+
+int RunLevelToolCommand(const std::string& command, const std::vector<std::string>& args) {
+    int status;
+    if (command == "check") status = Check(args);
+    else if (command == "map") status = Map(args);
+    else if (command == "render") status = Render(args);
+    else if (command == "new") status = New(args);
+    else status = Usage("", "no command '" + command + "'");
+    std::fflush(stdout);
+    return status;
+}
