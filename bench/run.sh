@@ -18,27 +18,11 @@ SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 WALK_PASSES=${BENCH_WALK_PASSES:-1000}
 PLAY_SECONDS=${BENCH_PLAY_SECONDS:-10}
 IDLE_SECONDS=5
-WINDOW_NAME="Quorvel! 3D"
+source "$SOURCE/tests/e2e/lib/xgame.sh"
+FAIL_PREFIX="bench: "
 
-fail() {
-    echo "bench: $*" >&2
-    exit 1
-}
-for tool in jq valgrind Xvfb xdotool awk; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (see scripts/install-deps)"
-done
-
-WORK=$(mktemp -d /tmp/quorvel-bench-XXXXXX) || fail "cannot make a temporary folder"
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+RequireTools jq valgrind Xvfb xdotool awk
+MakeWorkFolder quorvel-bench
 
 # 1. Google Benchmark.
 echo "bench: Google Benchmark (headless)..." >&2
@@ -64,52 +48,21 @@ WALK_LEVEL=$(sed -n 's/^walk: [0-9]* passes measured in \(.*\) (.*/\1/p' "$WORK/
 
 # 3. The real game under Xvfb.
 echo "bench: the game under Xvfb..." >&2
-DISPLAY_NUMBER=""
-for n in $(seq 191 240); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY_NUMBER=$n; break; fi
-done
-[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number in 191..240"
-export DISPLAY=":$DISPLAY_NUMBER"
-unset WAYLAND_DISPLAY XAUTHORITY
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
-cp -r "$BUILD/game" "$WORK/game" || fail "cannot copy the game folder"
+StartXvfb 191 240
+CopyGame "$BUILD/game"
 cp "$SOURCE"/data/levels/*.qlv "$WORK/game/Quorvel/" 2>/dev/null
 if ! ls "$WORK/game/Quorvel/"lvl*.qlv >/dev/null 2>&1; then
     cp "$SOURCE/fuzz/corpus/level/square-43x43.qlv" "$WORK/game/Quorvel/lvl0.qlv"
 fi
-TICKS_PER_SECOND=$(getconf CLK_TCK)
-CpuTicks() {
-    sed 's/.*) //' "/proc/$GAME_PID/stat" | awk '{print $12 + $13}'
-}
-# Percent of one core used over the next $1 seconds (all the game's threads).
-CpuPercent() {
-    local before after
-    before=$(CpuTicks)
-    sleep "$1"
-    after=$(CpuTicks)
-    echo $(( (after - before) * 100 / ($1 * TICKS_PER_SECOND) ))
-}
 NowNs() { date +%s%N; }
 
 # One run of the game with its window scaled $1 times: sets CPU_SPLASH,
 # CPU_MENU, CPU_PLAY and PASS_RATE.
 MeasureGame() {
     rm -f "$WORK/flips.txt"
-    (cd "$WORK/game" && SDL12COMPAT_WINDOW_SCALING=$1 LD_PRELOAD="$BUILD/bench/libquorvel-count-flips.so" \
-        QUORVEL_FLIP_LOG="$WORK/flips.txt" exec ./quorvel >"$WORK/game.out" 2>&1) &
-    GAME_PID=$!
-    WINDOW=""
-    for _ in $(seq 1 100); do
-        WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
-        [ -n "$WINDOW" ] && break
-        sleep 0.1
-    done
-    [ -n "$WINDOW" ] || fail "no game window within 10 s"
+    LaunchGame SDL12COMPAT_WINDOW_SCALING="$1" LD_PRELOAD="$BUILD/bench/libquorvel-count-flips.so" \
+        QUORVEL_FLIP_LOG="$WORK/flips.txt"
+    WaitForWindow
     sleep 1
     CPU_SPLASH=$(CpuPercent "$IDLE_SECONDS")
     xdotool key --window "$WINDOW" b
@@ -130,13 +83,7 @@ MeasureGame() {
     xdotool key --window "$WINDOW" Return
     sleep 0.5
     xdotool key --window "$WINDOW" Escape
-    for _ in $(seq 1 100); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end at Escape"
-    wait "$GAME_PID" 2>/dev/null
-    GAME_PID=""
+    WaitForGameEnd 10 || fail "the game did not end at Escape"
     [ -s "$WORK/flips.txt" ] || fail "no presents were counted"
     PASS_RATE=$(awk -v a="$start" -v b="$end" '$1 >= a && $1 <= b {n++} END {printf "%.1f", n * 1e9 / (b - a)}' "$WORK/flips.txt")
 }

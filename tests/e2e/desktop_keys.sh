@@ -11,82 +11,20 @@ set -u
 
 GAME_SOURCE=${1:?usage: desktop_keys.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
-WINDOW_NAME="Quorvel! 3D"
+source "$(dirname "$0")/lib/xgame.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-for tool in Xvfb xdotool xwd; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (see scripts/install-deps)"
-done
-CONVERT=/usr/bin/convert
-[ -x "$CONVERT" ] || CONVERT=$(command -v convert) || fail "ImageMagick (convert) is not installed"
-
-WORK=$(mktemp -d /tmp/quorvel-e2e-XXXXXX) || fail "cannot make a temporary folder"
-XVFB_PID=""
-GAME_PID=""
-
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-DISPLAY_NUMBER=""
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        DISPLAY_NUMBER=$n
-        break
-    fi
-done
-[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number in 141..190"
-export DISPLAY=":$DISPLAY_NUMBER"
-unset WAYLAND_DISPLAY XAUTHORITY
-
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start on $DISPLAY"; }
-    sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not answer on $DISPLAY within 10 s"
-
-cp -r "$GAME_SOURCE" "$WORK/game" || fail "cannot copy the game folder $GAME_SOURCE"
-(cd "$WORK/game" && exec ./quorvel >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
-GAME_PID=$!
-WINDOW=""
-for _ in $(seq 1 100); do
-    WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$WINDOW" ] || { cat "$WORK/stdout.txt" "$WORK/stderr.txt" >&2; fail "no window named \"$WINDOW_NAME\" within 10 s"; }
-for _ in $(seq 1 50); do
-    grep -q "Serial Cable is working" "$WORK/stdout.txt" && break
-    sleep 0.1
-done
+RequireTools Xvfb xdotool xwd convert
+MakeWorkFolder quorvel-e2e
+StartXvfb 141 190
+CopyGame "$GAME_SOURCE"
+LaunchGame
+WaitForWindow
+WaitForStartLine
 sleep 0.5
-
-# Near-white pixels in a rectangle (w x h + x + y) of a picture.
-WhitePixels() {
-    "$CONVERT" "$1" -crop "$2" +repage -colorspace Gray -threshold 80% -format "%[fx:round(mean*w*h)]" info:
-}
 
 # Waits up to 5 s for a line on the game's standard output.
 ExpectLine() {
-    for _ in $(seq 1 50); do
-        grep -qxF "$1" "$WORK/stdout.txt" && return 0
-        sleep 0.1
-    done
-    cat "$WORK/stdout.txt" >&2
-    fail "the game did not print \"$1\""
+    AwaitLine "$1" || fail "the game did not print \"$1\""
 }
 
 # 1. F12 saves the splash screen, at 320x240, under the first number.
@@ -94,7 +32,7 @@ xdotool key --window "$WINDOW" F12
 ExpectLine "Screenshot saved: quorvel-shot-001.bmp"
 SHOT="$WORK/game/quorvel-shot-001.bmp"
 [ -f "$SHOT" ] || fail "quorvel-shot-001.bmp is not in the game folder"
-size=$("$CONVERT" "bmp:$SHOT" -format "%wx%h" info:)
+size=$(ImageSize "bmp:$SHOT")
 [ "$size" = "320x240" ] || fail "the screenshot is $size, expected 320x240"
 # The prompt "Press B to continue" at (75, 200); the floor left of it is dark.
 prompt=$(WhitePixels "bmp:$SHOT" 200x30+70+195)
@@ -112,7 +50,7 @@ xdotool key --window "$WINDOW" F11
 sleep 1
 xdotool key --window "$WINDOW" F11
 sleep 1
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the hot keys"
+GameRunning || fail "the game ended during the hot keys"
 xdotool key --window "$WINDOW" F12
 ExpectLine "Screenshot saved: quorvel-shot-003.bmp"
 prompt=$(WhitePixels "bmp:$WORK/game/quorvel-shot-003.bmp" 200x30+70+195)
@@ -132,13 +70,6 @@ grep -v "^Screenshot saved: quorvel-shot-00[1-4].bmp$" "$WORK/stdout.txt" | grep
     | grep . && fail "the game printed more than the screenshot lines"
 
 xdotool key --window "$WINDOW" Escape
-for _ in $(seq 1 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "Escape did not end the game"
-wait "$GAME_PID"
-status=$?
-GAME_PID=""
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+WaitForGameEnd 10 || fail "Escape did not end the game"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS, expected 0"
 echo "PASS"

@@ -14,82 +14,38 @@ set -u
 
 GAME_SOURCE=${1:?usage: play.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
-WINDOW_NAME="Quorvel! 3D"
+source "$(dirname "$0")/lib/xgame.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${WORK:-}" ] && [ -f "$WORK/stdout.txt" ] && sed 's/^/game: /' "$WORK/stdout.txt" | tail -n 20 >&2
+# On a failure, the last screen looked at is kept too.
+OnFail() {
     if [ -n "${QUORVEL_E2E_KEEP:-}" ] && [ -f "$WORK/now.png" ]; then
         mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/failed.png"
     fi
-    exit 1
 }
 
-for tool in Xvfb xdotool xwd; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (see scripts/install-deps)"
-done
-# ImageMagick's convert; the system copy is preferred to anything earlier on PATH.
-CONVERT=/usr/bin/convert
-[ -x "$CONVERT" ] || CONVERT=$(command -v convert) || fail "ImageMagick (convert) is not installed"
-
-WORK=$(mktemp -d /tmp/quorvel-e2e-play-XXXXXX) || fail "cannot make a temporary folder"
-XVFB_PID=""
-GAME_PID=""
+# A key still held down is let go.
 KEY_DOWN=""
-
-cleanup() {
+OnCleanup() {
     [ -n "$KEY_DOWN" ] && xdotool keyup --window "$WINDOW" "$KEY_DOWN" 2>/dev/null
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
-# A free display number: no socket and no lock file for it.
-DISPLAY_NUMBER=""
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        DISPLAY_NUMBER=$n
-        break
-    fi
-done
-[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number in 141..190"
-export DISPLAY=":$DISPLAY_NUMBER"
-unset WAYLAND_DISPLAY XAUTHORITY
-
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start on $DISPLAY"; }
-    sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not answer on $DISPLAY within 10 s"
+RequireTools Xvfb xdotool xwd convert
+MakeWorkFolder quorvel-e2e-play
+StartXvfb 141 190
 
 # The game folder, with a single level: whatever rand() % 25 draws, the game
 # plays the one file that opens. A 9 x 3 corridor from column 2 to the goal
 # in column 8, facing it: 96 -> 449 world units, 89 steps of 4.
-cp -r "$GAME_SOURCE" "$WORK/game" || fail "cannot copy the game folder $GAME_SOURCE"
+CopyGame "$GAME_SOURCE"
 rm -f "$WORK"/game/Quorvel/lvl*.qlv
 printf '9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$WORK/game/Quorvel/lvl0.qlv"
 
-(cd "$WORK/game" && exec ./quorvel >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
-GAME_PID=$!
-WINDOW=""
-for _ in $(seq 1 100); do
-    WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$WINDOW" ] || { cat "$WORK/stderr.txt" >&2; fail "no window named \"$WINDOW_NAME\" within 10 s"; }
+LaunchGame
+WaitForWindow
 
 # Saves the window as a 320x240 PNG (the window is the screen scaled up).
 Shot() {
-    xwd -id "$WINDOW" -silent >"$WORK/shot.xwd" 2>/dev/null || return 1
-    "$CONVERT" "xwd:$WORK/shot.xwd" -sample 320x240\! "png:$1" 2>/dev/null
+    TryCapture "$1" -sample 320x240\!
 }
 
 # Largest component value in a rectangle (w x h + x + y) of a PNG, 0..255.
@@ -115,7 +71,7 @@ WaitForScreen() {
     local test=$1 tenths=$2
     for _ in $(seq 1 "$tenths"); do
         Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early"
+        GameRunning || fail "the game ended early"
         sleep 0.1
     done
     return 1
@@ -145,10 +101,7 @@ IsMenu() {
 }
 
 # 1. Splash screen, then the main menu.
-for _ in $(seq 1 50); do
-    grep -q "Serial Cable is working" "$WORK/stdout.txt" && break
-    sleep 0.1
-done
+WaitForStartLine
 sleep 0.5
 # F1 is a key no screen after the splash uses, so sending it again, in case
 # the window was not yet taking keys, cannot act on the menu.
@@ -198,14 +151,7 @@ echo "ok: Return left the win screen and the next maze, back to the menu"
 
 # 5. Escape quits.
 xdotool key --window "$WINDOW" Escape
-for _ in $(seq 1 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game was still running 10 s after Escape"
-wait "$GAME_PID"
-status=$?
-GAME_PID=""
-[ "$status" -eq 0 ] || fail "exit status $status after Escape, expected 0"
+WaitForGameEnd 10 || fail "the game was still running 10 s after Escape"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape, expected 0"
 echo "ok: Escape quit with status 0"
 echo "PASS"

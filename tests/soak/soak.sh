@@ -23,51 +23,15 @@ SOAK_SECONDS=${SOAK_SECONDS:-600}
 SOAK_SEED=${SOAK_SEED:-1}
 TOLERANCE_KB=${SOAK_RSS_TOLERANCE_KB:-2048}
 WARMUP=$((SOAK_SECONDS / 3 < 60 ? SOAK_SECONDS / 3 : 60))
-WINDOW_NAME="Quorvel! 3D"
 HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/../e2e/lib/xgame.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (see scripts/install-deps)"
-done
-
-WORK=$(mktemp -d /tmp/quorvel-soak-XXXXXX) || fail "cannot make a temporary folder"
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# A free display number: no socket and no lock file for it.
-DISPLAY_NUMBER=""
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        DISPLAY_NUMBER=$n
-        break
-    fi
-done
-[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number in 141..190"
-export DISPLAY=":$DISPLAY_NUMBER"
-unset WAYLAND_DISPLAY XAUTHORITY
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start on $DISPLAY"; }
-    sleep 0.1
-done
+RequireTools Xvfb xdotool
+MakeWorkFolder quorvel-soak
+StartXvfb 141 190
 
 # The game folder, with the shipped levels in it.
-cp -r "$GAME_SOURCE" "$WORK/game" || fail "cannot copy the game folder"
+CopyGame "$GAME_SOURCE"
 rm -f "$WORK/game/Quorvel/settings.set"
 if [ -n "$LEVELS" ] && ls "$LEVELS"/*.qlv >/dev/null 2>&1; then
     cp "$LEVELS"/*.qlv "$WORK/game/Quorvel/"
@@ -88,20 +52,13 @@ PRESSES=0
 WINDOW=""
 declare -A VISITS=()
 
+# Every run's output is kept, for the count of refused steps at the end.
 StartGame() {
-    (cd "$WORK/game" && exec ./quorvel >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
-    GAME_PID=$!
+    LaunchGame --append
     GAME_START=$SECONDS
     BASELINE_KB=""
     RUNS=$((RUNS + 1))
-    WINDOW=""
-    for _ in $(seq 1 100); do
-        WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
-        [ -n "$WINDOW" ] && break
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$WINDOW" ] || { tail "$WORK/stdout.txt" "$WORK/stderr.txt" >&2; fail "no game window within 10 s"; }
+    WaitForWindow
     sleep 0.5
     SCREEN=splash
     SELECTED=1
@@ -123,16 +80,15 @@ CheckRun() {
 
 # Called after every key: a game that has ended must have ended cleanly.
 CheckAlive() {
-    if kill -0 "$GAME_PID" 2>/dev/null; then
+    if GameRunning; then
         local kb
         kb=$(RssKb)
         [ -n "$kb" ] && LAST_KB=$kb
         if [ -z "$BASELINE_KB" ] && [ $((SECONDS - GAME_START)) -ge "$WARMUP" ]; then BASELINE_KB=$LAST_KB; fi
         return 0
     fi
-    wait "$GAME_PID"
-    local status=$?
-    [ "$status" -eq 0 ] || { tail -n 20 "$WORK/stdout.txt" "$WORK/stderr.txt" >&2; fail "the game ended with status $status on the $SCREEN screen after $PRESSES keys"; }
+    WaitForGameEnd 0
+    [ "$GAME_STATUS" -eq 0 ] || fail "the game ended with status $GAME_STATUS on the $SCREEN screen after $PRESSES keys"
     echo "soak: the game quit (the key model lost track on $SCREEN); restarting"
     CheckRun
     StartGame
@@ -248,24 +204,13 @@ done
 [ "$SCREEN" = play ] && { Tap Return; sleep 0.3; }
 CheckAlive
 Tap Escape
-for _ in $(seq 1 20); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$GAME_PID" 2>/dev/null; then
+if ! WaitForGameEnd 2; then
     # Still running: most likely a win screen the model did not see. Any
     # button ends it, Start leaves the maze that follows, Escape the menu.
     Tap b; sleep 0.3; Tap Return; sleep 0.3; Tap Escape
+    WaitForGameEnd 10 || fail "the game did not end within 10 s of Escape"
 fi
-for _ in $(seq 1 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end within 10 s of Escape"
-wait "$GAME_PID"
-status=$?
-GAME_PID=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status at Escape"
+[ "$GAME_STATUS" -eq 0 ] || fail "the game ended with status $GAME_STATUS at Escape"
 CheckRun
 [ "$CHECKED" -gt 0 ] || fail "no run of the game lasted past its $WARMUP s warm-up; memory was not checked"
 visits=""

@@ -1,0 +1,278 @@
+# Shared plumbing for the scripts that drive the real game in a window under a
+# private Xvfb server (the end-to-end tests, the soak test, the screenshots and
+# the benchmark's window part). Source it after `set -u`:
+#
+#   source "$(dirname "$0")/lib/xgame.sh"
+#   FAIL_PREFIX="FAIL: "          # what every failure message starts with
+#   RequireTools Xvfb xdotool xwd convert
+#   MakeWorkFolder quorvel-e2e    # $WORK, removed again at exit
+#   StartXvfb 90 140              # exports DISPLAY
+#   CopyGame "$GAME_SOURCE"       # $WORK/game
+#   LaunchGame; WaitForWindow     # $GAME_PID, $WINDOW
+#   ...
+#   ExpectExit "Escape at the menu" 0
+#
+# This folder sits below tests/e2e so that the test glob does not run it.
+#
+# State the scripts read: WORK, DISPLAY, XVFB_PID, GAME_PID, GAME_STATUS,
+# WINDOW, WINDOW_NAME, CONVERT. The game's output goes to $WORK/stdout.txt and
+# $WORK/stderr.txt. A script may define OnFail (run by fail before it exits)
+# and OnCleanup (run first at exit, while the display is still up).
+#
+# Processes are only ever ended by the ids started here: other people's games
+# and X servers may run on the same machine.
+
+XGAME_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WINDOW_NAME="Quorvel! 3D"
+FAIL_PREFIX="FAIL: "
+WORK=""
+XVFB_PID=""
+GAME_PID=""
+GAME_STATUS=""
+GAME_LAUNCHED=""
+WINDOW=""
+CONVERT=""
+
+# Prints FAIL_PREFIX and the message on standard error, with the last lines
+# the game printed, and ends the script with status 1.
+fail() {
+    echo "$FAIL_PREFIX$*" >&2
+    if [ -n "$GAME_LAUNCHED" ]; then
+        tail -n 20 "$WORK/stdout.txt" 2>/dev/null | sed 's/^/  game: /' >&2
+        tail -n 20 "$WORK/stderr.txt" 2>/dev/null | sed 's/^/  game stderr: /' >&2
+    fi
+    if declare -F OnFail >/dev/null; then OnFail; fi
+    exit 1
+}
+
+# Fails unless every named tool is on PATH. "convert" stands for ImageMagick
+# and sets CONVERT, preferring the system copy to anything earlier on PATH.
+RequireTools() {
+    local tool
+    for tool in "$@"; do
+        if [ "$tool" = convert ]; then
+            CONVERT=/usr/bin/convert
+            [ -x "$CONVERT" ] || CONVERT=$(command -v convert) || fail "ImageMagick (convert) is not installed"
+        else
+            command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (see scripts/install-deps)"
+        fi
+    done
+}
+
+# Makes the work folder /tmp/<name>-XXXXXX as $WORK and sets the traps that
+# end the game and the X server and remove the folder however the script ends.
+MakeWorkFolder() {
+    WORK=$(mktemp -d "/tmp/${1:?MakeWorkFolder needs a name}-XXXXXX") || fail "cannot make a temporary folder"
+    trap CleanUp EXIT
+    trap 'exit 1' INT TERM HUP
+}
+
+CleanUp() {
+    if declare -F OnCleanup >/dev/null; then OnCleanup; fi
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+    [ -n "$WORK" ] && rm -rf "$WORK"
+}
+
+# Starts Xvfb on the first free display number in <first>..<last> (no socket
+# and no lock file for it) and waits up to 10 s for it to answer; exports
+# DISPLAY. Two runs may pick the same number at once: the one that loses sees
+# its server end (or the lock file name the other server) and tries the next
+# number, up to XVFB_TRIES times.
+XVFB_TRIES=5
+StartXvfb() {
+    local first=${1:?StartXvfb needs a first display number} last=${2:?StartXvfb needs a last display number}
+    local n=$first tries=0
+    unset WAYLAND_DISPLAY XAUTHORITY
+    while :; do
+        while [ "$n" -le "$last" ] && { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; }; do
+            n=$((n + 1))
+        done
+        [ "$n" -le "$last" ] || fail "no free X display number in $first..$last"
+        export DISPLAY=":$n"
+        Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        tries=$((tries + 1))
+        for _ in $(seq 1 100); do
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            # The server that answers must be ours, not one that won the race.
+            if xdotool getdisplaygeometry >/dev/null 2>&1 && [ "$(LockOwner "$n")" = "$XVFB_PID" ]; then
+                return 0
+            fi
+            sleep 0.1
+        done
+        if kill -0 "$XVFB_PID" 2>/dev/null; then
+            fail "Xvfb did not answer on $DISPLAY within 10 s"
+        fi
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+        if [ "$tries" -ge "$XVFB_TRIES" ]; then
+            cat "$WORK/xvfb.log" >&2
+            fail "Xvfb did not start on $DISPLAY"
+        fi
+        echo "note: Xvfb did not start on $DISPLAY; trying the next display number" >&2
+        n=$((n + 1))
+    done
+}
+
+# The process id in the lock file of display number $1 (empty if none).
+LockOwner() {
+    local owner=""
+    [ -r "/tmp/.X$1-lock" ] && read -r owner <"/tmp/.X$1-lock"
+    echo "$owner"
+}
+
+# Copies the game folder $1 to $WORK/game, replacing any earlier copy, so that
+# the settings and screenshots a run writes never land in the build.
+CopyGame() {
+    local source=${1:?CopyGame needs the game folder}
+    rm -rf "$WORK/game"
+    cp -r "$source" "$WORK/game" || fail "cannot copy the game folder $source"
+}
+
+# Starts ./quorvel in $WORK/game in the background, with any NAME=value
+# arguments in its environment; sets GAME_PID. Its output replaces that of
+# the last run, or with --append as the first argument is added to it.
+LaunchGame() {
+    if [ "${1:-}" = --append ]; then
+        shift
+    else
+        : >"$WORK/stdout.txt"
+        : >"$WORK/stderr.txt"
+    fi
+    (cd "$WORK/game" && exec env "$@" ./quorvel >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
+    GAME_PID=$!
+    GAME_STATUS=""
+    GAME_LAUNCHED=1
+    WINDOW=""
+}
+
+GameRunning() {
+    [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null
+}
+
+# Waits up to 10 s for the game's window; sets WINDOW to its id.
+WaitForWindow() {
+    for _ in $(seq 1 100); do
+        WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
+        [ -n "$WINDOW" ] && return 0
+        GameRunning || break
+        sleep 0.1
+    done
+    if WaitForGameEnd 0; then
+        fail "no window named \"$WINDOW_NAME\": the game ended with status $GAME_STATUS"
+    fi
+    fail "no window named \"$WINDOW_NAME\" within 10 s"
+}
+
+# Waits up to 5 s for the game to print the whole line $1 on standard
+# output; status 1 if it did not.
+AwaitLine() {
+    for _ in $(seq 1 50); do
+        grep -qxF "$1" "$WORK/stdout.txt" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits for the game's start-up line, after which the splash screen is drawn.
+# Not for output added to with --append: it finds earlier runs' lines.
+WaitForStartLine() {
+    AwaitLine "If you can read this then your Serial Cable is working!" || fail "no start-up line within 5 s"
+}
+
+# Brings the window to the keyboard, for keys sent without --window.
+FocusWindow() {
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
+}
+
+# Presses and releases a key in the focused window, then lets the game take
+# a few passes.
+Key() {
+    xdotool key "$1"
+    sleep 0.25
+}
+
+# Waits up to $1 whole seconds for the game to end. Status 0 once it has
+# ended (its exit status in GAME_STATUS), 1 while it still runs.
+WaitForGameEnd() {
+    local tenths=$((${1:?WaitForGameEnd needs seconds} * 10))
+    for _ in $(seq 1 "$tenths"); do
+        GameRunning || break
+        sleep 0.1
+    done
+    GameRunning && return 1
+    wait "$GAME_PID"
+    GAME_STATUS=$?
+    GAME_PID=""
+    return 0
+}
+
+# Fails unless the game ends within 10 s with status $2; $1 says what ended it.
+ExpectExit() {
+    local what=$1 expected=$2
+    WaitForGameEnd 10 || fail "$what: the game was still running 10 s later"
+    [ "$GAME_STATUS" -eq "$expected" ] || fail "$what: exit status $GAME_STATUS, expected $expected"
+    echo "ok: $what: exit status $GAME_STATUS"
+}
+
+# Sends the window manager's close request (WM_DELETE_WINDOW) to the window.
+CloseWindow() {
+    if [ ! -x "$WORK/close_window" ]; then
+        c++ -o "$WORK/close_window" "$XGAME_LIB/close_window.cpp" -lX11 ||
+            fail "cannot build the window-closing helper (libx11-dev missing?)"
+    fi
+    "$WORK/close_window" "$WINDOW" || fail "cannot send the close request"
+}
+
+# CPU ticks (user + system, all threads) the game has used so far: fields 14
+# and 15 of /proc/PID/stat, counted after the command name, which sits in
+# parentheses and may hold spaces.
+CpuTicks() {
+    sed 's/.*) //' "/proc/$GAME_PID/stat" | awk '{print $12 + $13}'
+}
+
+# Percent of one core the game uses over the next $1 whole seconds.
+CpuPercent() {
+    local before after
+    before=$(CpuTicks)
+    sleep "$1"
+    after=$(CpuTicks)
+    echo $(((after - before) * 100 / ($1 * $(getconf CLK_TCK))))
+}
+
+# Captures the window into the PNG $1, passing any further arguments to
+# convert (a -sample to the screen size, say); fails if it cannot.
+Capture() {
+    local png=$1
+    shift
+    xwd -id "$WINDOW" -silent >"$WORK/capture.xwd" || fail "cannot capture the window"
+    "$CONVERT" "xwd:$WORK/capture.xwd" "$@" "png:$png" || fail "cannot convert the capture to $png"
+}
+
+# Capture without failing or messages, for polling: status 1 if the window
+# could not be captured.
+TryCapture() {
+    local png=$1
+    shift
+    xwd -id "$WINDOW" -silent >"$WORK/capture.xwd" 2>/dev/null &&
+        "$CONVERT" "xwd:$WORK/capture.xwd" "$@" "png:$png" 2>/dev/null
+}
+
+# "<width>x<height>" of a picture.
+ImageSize() {
+    "$CONVERT" "$1" -format "%wx%h" info:
+}
+
+# "r,g,b" (0..255 each) of pixel ($2, $3) of a picture.
+PixelAt() {
+    local p="p{$2,$3}"
+    "$CONVERT" "$1" -format "%[fx:round(255*$p.r)],%[fx:round(255*$p.g)],%[fx:round(255*$p.b)]" info:
+}
+
+# Number of near-white pixels (grey above 80%) in a rectangle
+# (<w>x<h>+<x>+<y>) of a picture.
+WhitePixels() {
+    "$CONVERT" "$1" -crop "$2" +repage -colorspace Gray -threshold 80% -format "%[fx:round(mean*w*h)]" info:
+}
