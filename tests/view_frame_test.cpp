@@ -263,6 +263,32 @@ TEST_F(FrameTest, TheArrowPointsTowardTheGoal) {
     }
 }
 
+// Looking along an axis (as every level starts and as corridors run), a goal
+// dead ahead, right, behind or left gets the arrow pointing exactly that way.
+TEST(Compass, AlongAnAxisTheArrowIsExact) {
+    struct Side {
+        int32_t dx, dy;  // the goal's direction when looking toward row 0 (angle 90)
+        double clockwise;
+    };
+    const Side sides[] = {{0, -1, 0}, {1, 0, 90}, {0, 1, 180}, {-1, 0, 270}};
+    for (int32_t angle : {0, 90, 180, 270}) {
+        for (const Side& side : sides) {
+            // Turn the goal's direction with the view: quarter turns to the left.
+            int32_t dx = side.dx;
+            int32_t dy = side.dy;
+            const int turns = ((angle - 90) / 90 + 4) % 4;
+            for (int turn = 0; turn < turns; ++turn) {
+                const int32_t turned = dy;
+                dy = -dx;
+                dx = turned;
+            }
+            const int32_t index = CompassPicture(CompassSector(0, 0, 640 * dx, 640 * dy), angle);
+            EXPECT_EQ(AngleBetween(ArrowDegrees(index + 1), side.clockwise), 0.0)
+                << "view " << angle << ", goal " << side.clockwise << " degrees clockwise of ahead";
+        }
+    }
+}
+
 // Over every view angle and goal direction: the arrow is never more than two
 // pictures off, and on average it points true (no turn or mirror).
 TEST(Compass, ArrowFollowsTheGoalAtEveryViewAngle) {
@@ -290,8 +316,10 @@ TEST(Compass, ArrowFollowsTheGoalAtEveryViewAngle) {
 // sectors run 1..16, each one arc, split where one axis distance is half the
 // other and where they are equal (26.6, 45 and 63.4 degrees into each quarter).
 TEST(Compass, SectorsRiseClockwiseFromRowZero) {
+    // Straight toward row 0 ends the last sector; the circle starts just past it.
+    EXPECT_EQ(CompassSector(5000, 5000, 5000, 0), 16);
     int previous = 0;
-    for (int tenth = 0; tenth < 3600; ++tenth) {
+    for (int tenth = 1; tenth <= 3600; ++tenth) {
         const double bearing = tenth / 10.0 * PI / 180.0;  // clockwise from -y
         const int32_t dx = static_cast<int32_t>(std::lround(100000 * std::sin(bearing)));
         const int32_t dy = -static_cast<int32_t>(std::lround(100000 * std::cos(bearing)));
@@ -300,7 +328,7 @@ TEST(Compass, SectorsRiseClockwiseFromRowZero) {
         if (sector != previous) {
             const double quarterStart = 90.0 * ((sector - 1) / 4);
             const double splits[] = {0.0, 26.565, 45.0, 63.435};
-            EXPECT_NEAR(tenth / 10.0, quarterStart + splits[(sector - 1) % 4], 0.1) << sector;
+            EXPECT_NEAR(tenth / 10.0, quarterStart + splits[(sector - 1) % 4], 0.15) << sector;
         }
         previous = sector;
     }
@@ -312,16 +340,18 @@ TEST(Compass, SectorBoundariesAndExtremes) {
         int32_t dx, dy, sector;
     };
     const Case cases[] = {
-        {0, -100, 1},   {49, -100, 1},  {50, -100, 2},  {99, -100, 2},   {100, -100, 3},
-        {100, -51, 3},  {100, -50, 4},  {100, 0, 5},    {0, 100, 9},     {-100, 0, 13},
+        {1, -100, 1},   {49, -100, 1},  {50, -100, 2},  {99, -100, 2},   {100, -100, 3},
+        {100, -51, 3},  {100, -50, 4},  {100, 1, 5},    {-1, 100, 9},    {-100, -1, 13},
         {-100, -100, 15}, {-1, -100, 16}, {0, 0, 1},
-        // Halves truncate toward zero: 1 is not below 3 / 2 = 1.
-        {0, -3, 1}, {1, -3, 2},
+        // On an axis: the last sector of the quarter that ends there.
+        {0, -100, 16},  {100, 0, 4},    {0, 100, 8},    {-100, 0, 12},
+        // Halves truncate toward zero: 1 is neither below nor above 3 / 2 = 1.
+        {1, -3, 2}, {3, -1, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(CompassSector(0, 0, c.dx, c.dy), c.sector) << c.dx << ", " << c.dy;
     // Differences beyond 32 bits.
     EXPECT_EQ(CompassSector(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), 7);
-    EXPECT_EQ(CompassSector(INT32_MAX, 0, INT32_MIN, 0), 13);
+    EXPECT_EQ(CompassSector(INT32_MAX, 0, INT32_MIN, 0), 12);
 }
 
 TEST(Compass, PictureIndexTruncatesTowardZeroAndWraps) {

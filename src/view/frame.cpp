@@ -36,10 +36,13 @@ int32_t CompassSector(int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
     const int64_t dy = int64_t{goalY} - y;
     const int64_t ax = Magnitude64(dx);
     const int64_t ay = Magnitude64(dy);
-    if (dx >= 0 && dy < 0) return SectorInQuarter(ay, ax);        // toward row 0, then +x
-    if (dx > 0 && dy >= 0) return 4 + SectorInQuarter(ax, ay);    // toward +x, then +y
-    if (dx <= 0 && dy > 0) return 8 + SectorInQuarter(ay, ax);    // toward +y, then -x
-    if (dx < 0 && dy <= 0) return 12 + SectorInQuarter(ax, ay);   // toward -x, then -y
+    // A goal exactly on an axis belongs to the quarter that ends there, so
+    // that with the view along an axis a goal dead ahead, right, behind or
+    // left shows the arrow pointing exactly that way.
+    if (dx > 0 && dy <= 0) return SectorInQuarter(ay, ax);        // toward row 0, then +x
+    if (dx >= 0 && dy > 0) return 4 + SectorInQuarter(ax, ay);    // toward +x, then +y
+    if (dx < 0 && dy >= 0) return 8 + SectorInQuarter(ay, ax);    // toward +y, then -x
+    if (dx <= 0 && dy < 0) return 12 + SectorInQuarter(ax, ay);   // toward -x, then -y
     return 1;  // standing on the goal centre
 }
 

@@ -22,7 +22,9 @@ void DrawCompass(SDL_Surface* surface);
 // about 22.5 degrees, 1..16, rising clockwise on the map from straight toward
 // row 0: 1..4 between -y and +x, 5..8 between +x and +y, 9..12 between +y and
 // -x, 13..16 between -x and -y. Within each quarter the sectors are split
-// where one axis distance is half the other and where the two are equal.
+// where one axis distance is half the other and where the two are equal. A
+// goal exactly on an axis falls in the last sector of the quarter before it
+// (straight toward row 0 is 16, toward +x is 4).
 int32_t CompassSector(int32_t x, int32_t y, int32_t goalX, int32_t goalY);
 
 // The arrow picture (0..15) that DrawCompass shows for a sector and a view
