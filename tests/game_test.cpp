@@ -25,32 +25,16 @@ constexpr Uint32 WHITE = 0xFFFFFF;
 constexpr const char* ROOM_LEVEL = "5\n5\n0\n2\n3\n4\n3\nXXXXX\nX000X\nX000X\nX000X\nXXXXX\n";
 constexpr int STEPS_TO_GOAL = 25;
 
-class GameTest : public GameFolderTest {
+class GameTest : public GameRunTest {
 protected:
     void SetUp() override {
-        GameFolderTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        for (int k = 1; k <= ARROW_COUNT; ++k) CopyFromGame("Quorvel/arrow" + std::to_string(k) + ".bmp");
-        CopyFromGame("Quorvel/splash.bmp");
-        CopyFromGame("Quorvel/screenshot.bmp");
+        GameRunTest::SetUp();
         WriteFile("Quorvel/lvl0.qlv", ROOM_LEVEL);
-        WallColours = {0, 0, 0, 0, 0, 0};
     }
 
     void TearDown() override {
         for (SDL_Surface*& frame : frames_) SDL_FreeSurface(frame);
-        for (SDL_Surface*& arrow : arrowImages) {
-            SDL_FreeSurface(arrow);
-            arrow = nullptr;
-        }
-        SDL_FreeSurface(backdrop);
-        backdrop = nullptr;
-        if (currentFont != nullptr) TTF_CloseFont(currentFont);
-        currentFont = nullptr;
-        if (TTF_WasInit()) TTF_Quit();
-        screen = nullptr;
-        SDL_Quit();
-        GameFolderTest::TearDown();
+        GameRunTest::TearDown();
     }
 
     std::vector<SDL_Surface*> frames_;       // every presented frame

@@ -32,33 +32,7 @@ SDL_Surface* LoadAs32Bits(const char* path) {
 }
 
 // GameMain brings SDL up itself, in a game folder holding every built asset.
-class StartupTest : public GameFolderTest {
-protected:
-    void SetUp() override {
-        GameFolderTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        for (int k = 1; k <= ARROW_COUNT; ++k) CopyFromGame("Quorvel/arrow" + std::to_string(k) + ".bmp");
-        CopyFromGame("Quorvel/splash.bmp");
-        CopyFromGame("Quorvel/screenshot.bmp");
-        WallColours = {0, 0, 0, 0, 0, 0};
-    }
-
-    // Releases what a run leaves behind, however it ended.
-    void TearDown() override {
-        for (SDL_Surface*& arrow : arrowImages) {
-            SDL_FreeSurface(arrow);
-            arrow = nullptr;
-        }
-        SDL_FreeSurface(backdrop);
-        backdrop = nullptr;
-        if (currentFont != nullptr) TTF_CloseFont(currentFont);
-        currentFont = nullptr;
-        if (TTF_WasInit()) TTF_Quit();
-        screen = nullptr;
-        SDL_Quit();
-        GameFolderTest::TearDown();
-    }
-};
+using StartupTest = GameRunTest;
 
 }  // namespace
 

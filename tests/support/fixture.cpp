@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "shell/game.h"
+#include "shell/settings.h"
 #include "shell/text.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,30 @@ bool GameFolderTest::FileExists(const std::string& path) {
 
 void GameFolderTest::CopyFromGame(const std::string& path) {
     fs::copy_file(std::string(QUORVEL_GAME_DIR) + "/" + path, path, fs::copy_options::overwrite_existing);
+}
+
+void GameRunTest::SetUp() {
+    GameFolderTest::SetUp();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (int k = 1; k <= ARROW_COUNT; ++k) CopyFromGame("Quorvel/arrow" + std::to_string(k) + ".bmp");
+    CopyFromGame("Quorvel/splash.bmp");
+    CopyFromGame("Quorvel/screenshot.bmp");
+    WallColours = {0, 0, 0, 0, 0, 0};
+}
+
+void GameRunTest::TearDown() {
+    for (SDL_Surface*& arrow : arrowImages) {
+        SDL_FreeSurface(arrow);
+        arrow = nullptr;
+    }
+    SDL_FreeSurface(backdrop);
+    backdrop = nullptr;
+    if (currentFont != nullptr) TTF_CloseFont(currentFont);
+    currentFont = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    screen = nullptr;
+    SDL_Quit();
+    GameFolderTest::TearDown();
 }
 
 void VideoTest::SetUp() {

@@ -28,6 +28,15 @@ protected:
     bool withFont_;
 };
 
+// A game folder holding every built picture, for whole runs of GameMain,
+// which brings SDL up itself (with the dummy driver). Releases whatever a run
+// leaves behind, however it ended.
+class GameRunTest : public GameFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // A game folder plus SDL with the dummy driver and the 320x240 32-bit screen
 // in the global `screen`.
 class VideoTest : public GameFolderTest {
