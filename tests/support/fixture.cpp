@@ -53,6 +53,19 @@ void GameFolderTest::CopyFromGame(const std::string& path) {
     fs::copy_file(std::string(QUORVEL_GAME_DIR) + "/" + path, path, fs::copy_options::overwrite_existing);
 }
 
+namespace {
+
+// Closes the font, the font library and SDL, whatever a test left open.
+void ReleaseFontAndVideo() {
+    if (currentFont != nullptr) TTF_CloseFont(currentFont);
+    currentFont = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    screen = nullptr;
+    SDL_Quit();
+}
+
+}  // namespace
+
 void GameRunTest::SetUp() {
     GameFolderTest::SetUp();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -69,11 +82,7 @@ void GameRunTest::TearDown() {
     }
     SDL_FreeSurface(backdrop);
     backdrop = nullptr;
-    if (currentFont != nullptr) TTF_CloseFont(currentFont);
-    currentFont = nullptr;
-    if (TTF_WasInit()) TTF_Quit();
-    screen = nullptr;
-    SDL_Quit();
+    ReleaseFontAndVideo();
     GameFolderTest::TearDown();
 }
 
@@ -88,11 +97,7 @@ void VideoTest::SetUp() {
 }
 
 void VideoTest::TearDown() {
-    if (currentFont != nullptr) TTF_CloseFont(currentFont);
-    currentFont = nullptr;
-    if (TTF_WasInit()) TTF_Quit();
-    screen = nullptr;
-    SDL_Quit();
+    ReleaseFontAndVideo();
     GameFolderTest::TearDown();
 }
 
