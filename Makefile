@@ -17,7 +17,7 @@ all: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
-	@sh scripts/install-deps
+	@sh scripts/install-deps play test
 
 play: all
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
