@@ -91,12 +91,17 @@ const std::vector<CheckCase> CHECK_CASES = {
      ":5:1: error: the game refuses this level and keeps the maze it had: its start row 40000000 is too large (in "
      "world units it does not fit in 32 bits)", 1},
     {"angle-word", "5\n5\nzero\n2\n2\n4\n4\n" + BODY,
-     ":3:1: error: header field 3 (start angle) is not a number (found 'z'): the game stops reading the header "
-     "here, keeps what the previous level left in fields 3 to 7 and reads the body from here (checked here as the "
-     "first level of a run)", 1},
+     ":3:1: error: header field 3 (start angle) is not a number (found 'z'): the game refuses this level and keeps "
+     "the maze it had (a header gives all seven numbers)", 1},
     {"empty", "",
-     ":1:1: error: the file ends before header field 1 (width): the game keeps what the previous level left in "
-     "fields 1 to 7 (checked here as the first level of a run)", 1},
+     ":1:1: error: the file ends before header field 1 (width): the game refuses this level and keeps the maze it "
+     "had (a header gives all seven numbers)", 1},
+    {"six-values", "5 5 0 2 2 4",
+     ":1:12: error: the file ends before header field 7 (goal row): the game refuses this level and keeps the maze "
+     "it had (a header gives all seven numbers)", 1},
+    {"byte-order-mark", "\xEF\xBB\xBF" + EXAMPLE,
+     ":1:1: error: header field 1 (width) is not a number (found byte 0xEF): the game refuses this level and keeps "
+     "the maze it had (a header gives all seven numbers)", 1},
     {"tall", "3\n8\n0\n2\n2\n2\n7\nXXX\nX0X\nX0X\nX0X\nX0X\nX0X\nX0X\nXXX\n",
      ":15:3: error: the game reads only width x (height + 2) = 30 characters of the body, line ends included, so 1 "
      "cell from here on (row 8) is never read and keeps whatever an earlier level left there; a row and its line "
@@ -232,8 +237,8 @@ TEST_F(LevelToolTest, GeneratedLevelsPassCheckCleanWithTheGoalAtTheFarthestCell)
             for (const Finding& finding : result.findings) ADD_FAILURE() << FormatFinding(*loaded, finding);
             ASSERT_TRUE(result.findings.empty()) << ReadFile(name);
 
-            const int32_t startColumn = loaded->trace.header[3] - 1;
-            const int32_t startRow = loaded->trace.header[4] - 1;
+            const int32_t startColumn = loaded->header[3] - 1;
+            const int32_t startRow = loaded->header[4] - 1;
             const std::vector<int32_t> distance = WalkingDistances(loaded->level.cells.data(), size.width,
                                                                    size.height, startColumn, startRow, size.width * size.height);
             EXPECT_EQ(result.steps, *std::max_element(distance.begin(), distance.end())) << name;
@@ -407,24 +412,30 @@ TEST_F(LevelToolTest, BadUsageAnswersTwoWithoutTouchingAnything) {
     }
 }
 
-// The trace the tool asks for must not change what the game loads, from any
-// earlier state of the records.
-TEST_F(LevelToolTest, TracingALoadChangesNothingTheGameSees) {
-    WriteFile("before.qlv", "20\n20\n90\n2\n2\n3\n3\n" + std::string(20 * 21 * 2, 'o'));
+// check points at bytes it works out from the text and the loader's report:
+// each stored cell's character must be the one the game stored there, and
+// the tool's load from the bytes it read must equal the game's from the file.
+TEST_F(LevelToolTest, EveryStoredCellIsTracedToItsCharacter) {
     for (const CheckCase& c : CHECK_CASES) {
         WriteFile("level.qlv", c.text);
-        LoadLevelQuietly("before.qlv");
-        const LoadReport plain = LoadLevelQuietly("level.qlv");
-        const LevelRecord plainLevel = Level;
-        const PlayerRecord plainPlayer = Player;
-        LoadLevelQuietly("before.qlv");
-        LoadTrace trace{};
-        const LoadReport traced = LoadLevelQuietly("level.qlv", &trace);
-        EXPECT_EQ(std::memcmp(&plainLevel, &Level, sizeof Level), 0) << c.name;
-        EXPECT_EQ(std::memcmp(&plainPlayer, &Player, sizeof Player), 0) << c.name;
-        EXPECT_EQ(plain.failure, traced.failure) << c.name;
-        EXPECT_EQ(plain.cellsStored, traced.cellsStored) << c.name;
-        EXPECT_EQ(plain.reads, traced.reads) << c.name;
+        std::string error;
+        std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel("level.qlv", &error);
+        ASSERT_NE(loaded, nullptr) << c.name << ": " << error;
+        Level = LevelRecord{};
+        Player = PlayerRecord{};
+        const LoadReport game = LoadLevelQuietly("level.qlv");
+        EXPECT_EQ(std::memcmp(&loaded->level, &Level, sizeof Level), 0) << c.name;
+        EXPECT_EQ(game.failure, loaded->report.failure) << c.name;
+        ASSERT_EQ(loaded->cellOffset.size(), static_cast<size_t>(game.cellsStored)) << c.name;
+        for (size_t n = 0; n < loaded->cellOffset.size(); ++n) {
+            EXPECT_EQ(loaded->text[static_cast<size_t>(loaded->cellOffset[n])], Level.cells[n]) << c.name << " cell " << n;
+        }
+        for (long offset : loaded->dropped) EXPECT_FALSE(IsCellCharacter(loaded->text[static_cast<size_t>(offset)])) << c.name;
+        if (game.failure == LoadFailure::None) {
+            EXPECT_EQ(loaded->fieldStart[0], static_cast<long>(loaded->text.find_first_not_of(" \t\r\n"))) << c.name;
+            EXPECT_EQ(static_cast<int32_t>(loaded->dropped.size()) + loaded->cellsBeforeEnd, game.reads - game.readsAtEnd)
+                << c.name;
+        }
     }
 }
 
