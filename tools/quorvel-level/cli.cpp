@@ -46,19 +46,22 @@ const char* const MAIN_HELP =
     "  render FILE -o OUT.bmp   one frame of play from the start, as a picture\n"
     "  new W H [-o FILE]        a new solvable level of W x H cells\n"
     "\n"
-    "'quorvel-level COMMAND --help' tells more about a command.\n";
+    "'quorvel-level help COMMAND' or 'quorvel-level COMMAND --help' tells more.\n";
 
 const char* const CHECK_HELP =
     "usage: quorvel-level check FILE...\n"
     "Reads each level file exactly as the game will and reports every problem as\n"
     "  FILE:LINE:COLUMN: error: ...   or   FILE:LINE:COLUMN: warning: ...\n"
     "then one summary line per file, e.g. \"lvl0.qlv: ok (5 x 5, goal reachable in 4 steps)\".\n"
-    "Errors: the game refuses the file, a header field does not parse, cells of the\n"
-    "file are never read, the start or goal is outside the maze or in a wall, the goal\n"
-    "cannot be walked to. Everything else (dropped characters, a short or long body,\n"
-    "no wall border, an odd start angle, CR LF line ends...) is a warning.\n"
+    "Errors: the game refuses the file (a header that does not give all seven\n"
+    "numbers among them), cells of the file are never read, the start or goal is\n"
+    "outside the maze or in a wall, the goal cannot be walked to. Everything else\n"
+    "(dropped characters, a short or long body, no wall border, an odd start angle,\n"
+    "CR LF line ends...) is a warning.\n"
     "The level is checked as the first level of a run: cells it never writes are open\n"
     "floor here, but hold an earlier level's cells in the game.\n"
+    "Only regular files are read, and of each at most its first 65536 bytes (the game\n"
+    "reads less).\n"
     "Exit status: 0 no errors (warnings allowed), 1 errors, 2 bad usage or a file\n"
     "that cannot be read.\n";
 
@@ -79,7 +82,7 @@ const char* const MAP_HELP =
 const char* const RENDER_HELP =
     "usage: quorvel-level render FILE -o OUT.bmp [--x X --y Y --angle A] [--stats] [--no-compass]\n"
     "Draws one frame of play, as the game's DrawFrame does, into a 320x240 picture.\n"
-    "  -o OUT.bmp     the picture to write (required)\n"
+    "  -o OUT.bmp     the picture to write (required; written beside it, then renamed)\n"
     "  --x X, --y Y   the eye point in world units (64 a cell; the centre of column n\n"
     "                 is 64n - 32); default the level's start\n"
     "  --angle A      the view angle in degrees (0 east, 90 north); default the start angle\n"
@@ -98,6 +101,8 @@ const char* const NEW_HELP =
     "two ends of a long walk, the start facing an open cell.\n"
     "  --seed N   the same N gives the same maze (default: from the clock, and told)\n"
     "  -o FILE    write FILE instead of standard output\n"
+    "Every file the tool writes is written beside it first and then renamed over it,\n"
+    "so a write that fails (a full disk, say) leaves the old file as it was.\n"
     "W x (H + 3) may be at most 2048 (the game's store), H at most 2 x W + 1 (the\n"
     "rows the game reads whole), and the smallest levels are 3 x 4 and 4 x 3.\n"
     "Exit status: 0 written, 2 a size that cannot be made, bad usage or a file that\n"
