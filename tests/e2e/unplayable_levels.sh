@@ -32,35 +32,6 @@ Quorvel/lvl3.qlv: cannot be opened (not a regular file)
 Quorvel/lvl5.qlv: refused: the header does not give all seven numbers (header field 1, width)"
 NOTHING="No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be played; back to the menu."
 
-Shot() {
-    TryCapture "$1" -sample 320x240\!
-}
-
-CountColour() {
-    "$CONVERT" "$1" -crop "$3" +repage -fill white -opaque "$2" -fill black +opaque white \
-        -colorspace Gray -format "%[fx:round(mean*w*h)]" info:
-}
-
-# A frame of play: sky along the top line.
-IsPlay() {
-    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ]
-}
-
-# The main menu: its white items ("Settings" to "Quit") below the Play line.
-IsMenu() {
-    [ "$(CountColour "$1" "rgb(255,255,255)" 120x80+100+50)" -gt 200 ]
-}
-
-WaitForScreen() {
-    local test=$1 tenths=$2
-    for _ in $(seq 1 "$tenths"); do
-        Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
-        GameRunning || fail "the game ended early"
-        sleep 0.1
-    done
-    return 1
-}
-
 # Waits up to 5 s for standard error to hold the "nothing to play" line $1 times.
 AwaitNothingLines() {
     for _ in $(seq 1 50); do
