@@ -67,16 +67,7 @@ Keep() {
 }
 
 # 1. Splash screen, then the main menu.
-WaitForStartLine
-sleep 0.5
-# F1 is a key no screen after the splash uses, so sending it again, in case
-# the window was not yet taking keys, cannot act on the menu.
-shown=""
-for _ in 1 2 3; do
-    xdotool key --window "$WINDOW" F1
-    WaitForScreen IsMenu 30 && { shown=1; break; }
-done
-[ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
+LeaveSplashForMenu
 Keep menu
 echo "ok: splash screen left, menu shown"
 

@@ -53,14 +53,7 @@ $lines"
 
 LaunchGame
 WaitForWindow
-WaitForStartLine
-sleep 0.5
-shown=""
-for _ in 1 2 3; do
-    xdotool key --window "$WINDOW" F1
-    WaitForScreen IsMenu 30 && { shown=1; break; }
-done
-[ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
+LeaveSplashForMenu
 
 # 1. Play with nothing playable: back at the menu, each file named once.
 xdotool key --window "$WINDOW" b

@@ -312,3 +312,17 @@ IsPlay() {
 IsMenu() {
     [ "$(CountColour "$1" "rgb(255,255,255)" 120x80+100+50)" -gt 200 ]
 }
+
+# Waits for the start-up line, then presses a key at the splash screen until
+# the menu is shown. F1 is a key no screen after the splash uses, so sending
+# it again, in case the window was not yet taking keys, cannot act on the menu.
+LeaveSplashForMenu() {
+    local shown=""
+    WaitForStartLine
+    sleep 0.5
+    for _ in 1 2 3; do
+        xdotool key --window "$WINDOW" F1
+        WaitForScreen IsMenu 30 && { shown=1; break; }
+    done
+    [ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
+}
