@@ -60,8 +60,8 @@ const char* const CHECK_HELP =
     "CR LF line ends...) is a warning.\n"
     "The level is checked as the first level of a run: cells it never writes are open\n"
     "floor here, but hold an earlier level's cells in the game.\n"
-    "Only regular files are read, and of each at most its first 65536 bytes (the game\n"
-    "reads less).\n"
+    "Only regular files are read, and of each at most its first 65536 bytes: the game\n"
+    "reads the header and at most 2047 characters after it.\n"
     "Exit status: 0 no errors (warnings allowed), 1 errors, 2 bad usage or a file\n"
     "that cannot be read.\n";
 
