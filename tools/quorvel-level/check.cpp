@@ -36,7 +36,6 @@ std::string Cell(int32_t column, int32_t row) {
 // The body of the file, line by line, in one scan from its first character.
 struct BodyLine {
     long begin;     // the line's first body character
-    long end;       // one past its line end (or the end of the file)
     int32_t cells;  // cell characters on it
     long lastCell;  // the last of them, or -1
 };
@@ -50,7 +49,7 @@ struct BodyScan {
 BodyScan ScanBody(const std::string& text, long bodyStart) {
     BodyScan scan{{}, {}, -1};
     const long size = static_cast<long>(text.size());
-    BodyLine line{bodyStart, bodyStart, 0, -1};
+    BodyLine line{bodyStart, 0, -1};
     for (long p = bodyStart; p < size; ++p) {
         const int c = static_cast<unsigned char>(text[static_cast<size_t>(p)]);
         if (IsCellCharacter(c)) {
@@ -60,15 +59,11 @@ BodyScan ScanBody(const std::string& text, long bodyStart) {
         }
         if (c == '\r' && p + 1 < size && text[static_cast<size_t>(p + 1)] == '\n' && scan.firstCrLf < 0) scan.firstCrLf = p;
         if (c == '\n') {
-            line.end = p + 1;
             scan.lines.push_back(line);
-            line = BodyLine{p + 1, p + 1, 0, -1};
+            line = BodyLine{p + 1, 0, -1};
         }
     }
-    if (line.begin < size) {
-        line.end = size;
-        scan.lines.push_back(line);
-    }
+    if (line.begin < size) scan.lines.push_back(line);
     return scan;
 }
 
