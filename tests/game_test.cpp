@@ -75,10 +75,12 @@ TEST_F(GameTest, SplashMenuAWonMazeSavedSettingsAndQuit) {
 
     StartCapture();
     const int status = GameMain();
-    const std::string printed = StopCapture();
+    std::string errors;
+    const std::string printed = StopCapture(&errors);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "If you can read this then your Serial Cable is working!\n");
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(ScriptDrainsUsed(), drains.size());
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     EXPECT_EQ(ScriptIdles(), 1);

@@ -176,7 +176,8 @@ TEST_F(LevelTest, RefusedLevelsChangeNothingAndSayWhy) {
         WriteFile("Quorvel/lvl9.qlv", r.text + Body(RING_ROWS, "\n"));
         StartCapture();
         LoadLevel("Quorvel/lvl9.qlv");
-        const std::string out = StopCapture();
+        std::string out;
+        EXPECT_EQ(StopCapture(&out), "");
         EXPECT_TRUE(SameRecords(level, player));
         EXPECT_EQ(out, std::string("Quorvel/lvl9.qlv: ") + LoadFailureText(r.failure) + "\n");
         EXPECT_NE(out.find("refused"), std::string::npos);
@@ -185,7 +186,7 @@ TEST_F(LevelTest, RefusedLevelsChangeNothingAndSayWhy) {
 }
 
 // A file that does not open: the fixed message at the top left in white, in
-// the current font, one line on standard output, and the records untouched.
+// the current font, one line on standard error, and the records untouched.
 TEST_F(LevelTest, AMissingFileDrawsItsMessage) {
     SetFontSize(20);
     ASSERT_NE(currentFont, nullptr);
@@ -202,7 +203,8 @@ TEST_F(LevelTest, AMissingFileDrawsItsMessage) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     StartCapture();
     LoadLevel("Quorvel/lvl17.qlv");
-    const std::string out = StopCapture();
+    std::string out;
+    EXPECT_EQ(StopCapture(&out), "");
     int differences = 0;
     for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) differences += PixelRgb(screen, x, y) != expected[y * 320 + x];
@@ -219,7 +221,9 @@ TEST_F(LevelTest, ASuccessfulLoadIsSilent) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     StartCapture();
     LoadLevel("Quorvel/lvl0.qlv");
-    EXPECT_EQ(StopCapture(), "");
+    std::string errors;
+    EXPECT_EQ(StopCapture(&errors), "");
+    EXPECT_EQ(errors, "");
     EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, 0x000000));
     ExpectRecords(RING_RECORDS);
 }

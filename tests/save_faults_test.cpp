@@ -43,7 +43,8 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
     ScriptStart(ChangeAndSave());
     StartCapture();
     RunMenuLoop();
-    const std::string output = StopCapture();
+    std::string output;
+    EXPECT_EQ(StopCapture(&output), "");
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
@@ -82,7 +83,8 @@ TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
     ScriptStart(ChangeAndSave());
     StartCapture();
     RunMenuLoop();
-    const std::string output = StopCapture();
+    std::string output;
+    EXPECT_EQ(StopCapture(&output), "");
     chmod("Quorvel", 0755);
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);

@@ -37,6 +37,14 @@ protected:
         SDL_FreeSurface(loaded);
         return differing;
     }
+
+    // Ends a capture: the screenshot lines are the game's own, so they go
+    // to standard error and standard output stays as it was.
+    static std::string StopErrors() {
+        std::string errors;
+        EXPECT_EQ(StopCapture(&errors), "");
+        return errors;
+    }
 };
 
 }  // namespace
@@ -44,12 +52,12 @@ protected:
 TEST_F(ScreenshotTest, SavesTheScreenUnderTheFirstFreeNumberAndSaysSo) {
     StartCapture();
     EXPECT_EQ(SaveScreenshot(screen), 1);
-    EXPECT_EQ(StopCapture(), "Screenshot saved: quorvel-shot-001.bmp\n");
+    EXPECT_EQ(StopErrors(), "Screenshot saved: quorvel-shot-001.bmp\n");
     EXPECT_EQ(DifferingPixels("quorvel-shot-001.bmp"), 0);
 
     StartCapture();
     EXPECT_EQ(SaveScreenshot(screen), 2);
-    EXPECT_EQ(StopCapture(), "Screenshot saved: quorvel-shot-002.bmp\n");
+    EXPECT_EQ(StopErrors(), "Screenshot saved: quorvel-shot-002.bmp\n");
     EXPECT_EQ(DifferingPixels("quorvel-shot-002.bmp"), 0);
 }
 
@@ -60,7 +68,7 @@ TEST_F(ScreenshotTest, NeverWritesOverAFileThatIsThere) {
     StartCapture();
     EXPECT_EQ(SaveScreenshot(screen), 3);
     EXPECT_EQ(SaveScreenshot(screen), 5);
-    EXPECT_EQ(StopCapture(), "Screenshot saved: quorvel-shot-003.bmp\nScreenshot saved: quorvel-shot-005.bmp\n");
+    EXPECT_EQ(StopErrors(), "Screenshot saved: quorvel-shot-003.bmp\nScreenshot saved: quorvel-shot-005.bmp\n");
     EXPECT_EQ(ReadFile("quorvel-shot-001.bmp"), "mine");
     EXPECT_EQ(ReadFile("quorvel-shot-002.bmp"), "mine too");
     EXPECT_EQ(ReadFile("quorvel-shot-004.bmp"), "and this");
@@ -74,7 +82,7 @@ TEST_F(ScreenshotTest, AFailureSaysWhyInOneLineAndLeavesNoFile) {
     ASSERT_EQ(rmdir("../gone"), 0);
     StartCapture();
     EXPECT_EQ(SaveScreenshot(screen), 0);
-    std::string printed = StopCapture();
+    std::string printed = StopErrors();
     EXPECT_EQ(printed.rfind("Screenshot not saved: quorvel-shot-001.bmp: ", 0), 0u) << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
     ASSERT_EQ(chdir(folder_.c_str()), 0);
@@ -82,7 +90,7 @@ TEST_F(ScreenshotTest, AFailureSaysWhyInOneLineAndLeavesNoFile) {
 
     StartCapture();
     EXPECT_EQ(SaveScreenshot(nullptr), 0);
-    EXPECT_EQ(StopCapture(), "Screenshot not saved: nothing has been shown yet\n");
+    EXPECT_EQ(StopErrors(), "Screenshot not saved: nothing has been shown yet\n");
 }
 
 TEST_F(ScreenshotTest, WhenEveryNumberIsTakenNothingIsSaved) {
@@ -93,6 +101,6 @@ TEST_F(ScreenshotTest, WhenEveryNumberIsTakenNothingIsSaved) {
     }
     StartCapture();
     EXPECT_EQ(SaveScreenshot(screen), 0);
-    EXPECT_EQ(StopCapture(), "Screenshot not saved: quorvel-shot-001.bmp to quorvel-shot-999.bmp all exist\n");
+    EXPECT_EQ(StopErrors(), "Screenshot not saved: quorvel-shot-001.bmp to quorvel-shot-999.bmp all exist\n");
     EXPECT_EQ(ReadFile("quorvel-shot-999.bmp"), "");
 }

@@ -113,7 +113,8 @@ TEST_F(MazeSelectionTest, WithoutLevelFilesTheGameSaysSoOnceAndReturns) {
     WriteFile("Quorvel/lvl07.qlv", LEVEL_7);
     StartCapture();
     ASSERT_TRUE(PlayGame({}));
-    std::string out = StopCapture();
+    std::string out;
+    EXPECT_EQ(StopCapture(&out), "");
     EXPECT_EQ(ScriptPresents(), 0);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;

@@ -35,7 +35,8 @@ protected:
         WallColours = {9, 8, 7, 6, 5, 4};
         StartCapture();
         EXPECT_EQ(SaveSettings(), 0);
-        std::string printed = StopCapture();
+        std::string printed;
+        EXPECT_EQ(StopCapture(&printed), "");
         EXPECT_EQ(CountLines(printed), 1) << printed;
         EXPECT_NE(printed.find(SETTINGS_PATH), std::string::npos) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), oldFile);
@@ -48,7 +49,9 @@ protected:
 TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesTheFile) {
     StartCapture();
     LoadSettings();
-    EXPECT_EQ(StopCapture(), "");
+    std::string errors;
+    EXPECT_EQ(StopCapture(&errors), "");
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
     EXPECT_EQ(ReadFile(SETTINGS_PATH), DEFAULT_FILE);
     EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
@@ -79,7 +82,9 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
         WallColours = {0, 0, 0, 0, 0, 0};
         StartCapture();
         LoadSettings();
-        std::string printed = StopCapture();
+        // A short or malformed file is never reported on standard output.
+        std::string printed;
+        EXPECT_EQ(StopCapture(&printed), "");
         EXPECT_EQ(WallColours, c.expected);
         EXPECT_EQ(CountLines(printed), c.linesPrinted) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), c.text);
@@ -114,7 +119,8 @@ TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
     WallColours = DEFAULT_WALL_COLOURS;
     StartCapture();
     EXPECT_EQ(SaveSettings(), 0);
-    std::string printed = StopCapture();
+    std::string printed;
+    EXPECT_EQ(StopCapture(&printed), "");
     EXPECT_EQ(CountLines(printed), 1) << printed;
     EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));
     EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));

@@ -47,10 +47,12 @@ TEST_F(StartupTest, WithEveryAssetPrintsOneLineShowsTheSplashAndGoesOnAfterAPres
     });
     StartCapture();
     int status = GameMain();
-    std::string printed = StopCapture();
+    std::string errors;
+    std::string printed = StopCapture(&errors);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, SERIAL_LINE);
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(ScriptPresents(), 2);  // the splash and one pass of the menu
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     for (int k = 0; k < ARROW_COUNT; ++k) EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
@@ -104,7 +106,8 @@ TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
     ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
     StartCapture();
     int status = GameMain();
-    std::string printed = StopCapture();
+    std::string errors;
+    std::string printed = StopCapture(&errors);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(arrowImages[6], nullptr);
     for (int k = 0; k < ARROW_COUNT; ++k) {
@@ -112,10 +115,9 @@ TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
             EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
         }
     }
-    size_t end = printed.find('\n');
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_NE(printed.substr(0, end).find("Quorvel/arrow7.bmp"), std::string::npos) << printed;
-    EXPECT_EQ(printed.substr(end + 1), SERIAL_LINE);
+    EXPECT_EQ(printed, SERIAL_LINE);
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    EXPECT_NE(errors.find("Quorvel/arrow7.bmp"), std::string::npos) << errors;
 }
 
 TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
@@ -130,8 +132,9 @@ TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
     });
     StartCapture();
     EXPECT_EQ(GameMain(), 0);
-    std::string printed = StopCapture();
+    std::string errors;
+    EXPECT_EQ(StopCapture(&errors), SERIAL_LINE);
     EXPECT_GT(promptPixels, 100);
     EXPECT_TRUE(restBlack);
-    EXPECT_NE(printed.find("Quorvel/splash.bmp"), std::string::npos) << printed;
+    EXPECT_NE(errors.find("Quorvel/splash.bmp"), std::string::npos) << errors;
 }

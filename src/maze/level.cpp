@@ -146,6 +146,5 @@ void LoadLevel(const char* fileName) {
     if (report.failure == LoadFailure::NotOpened) {
         DrawText(screen, "lvl1.qlv not found!", 0, 0, 255, 255, 255);
     }
-    std::printf("%s: %s\n", fileName, LoadFailureText(report.failure));
-    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", fileName, LoadFailureText(report.failure));
 }

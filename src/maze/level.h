@@ -76,10 +76,10 @@ bool IsCellCharacter(int c);
 // Fills Level and Player from fileName. A file that cannot be opened draws
 // "lvl1.qlv not found!" at the top left of the screen; a level that cannot be
 // held safely (see LoadFailure) is refused. Either way Level and Player keep
-// what they held, and one line on standard output names the file and why.
+// what they held, and one line on standard error names the file and why.
 void LoadLevel(const char* fileName);
 
-// As LoadLevel, but quiet: no message on the screen or standard output. With
+// As LoadLevel, but quiet: no message on the screen or standard error. With
 // a trace, also records where each header field and body character was.
 LoadReport LoadLevelQuietly(const char* fileName, LoadTrace* trace = nullptr);
 

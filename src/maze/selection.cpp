@@ -36,8 +36,7 @@ void PlayRandomMaze() {
     for (;;) {
         char fileName[40];
         if (!DrawOpenLevel(fileName, sizeof fileName)) {
-            std::puts("No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be opened; back to the menu.");
-            std::fflush(stdout);
+            std::fputs("No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be opened; back to the menu.\n", stderr);
             SetFontSize(20);
             return;
         }

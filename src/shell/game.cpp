@@ -26,8 +26,7 @@ SDL_Surface* LoadPicture(const char* path) {
     SDL_RWops* stream = SDL_RWFromFile(path, "rb");
     SDL_Surface* picture = stream != nullptr ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     if (picture == nullptr) {
-        std::printf("%s: picture not loaded (%s); it will not be drawn\n", path, SDL_GetError());
-        std::fflush(stdout);
+        std::fprintf(stderr, "%s: picture not loaded (%s); it will not be drawn\n", path, SDL_GetError());
     }
     return picture;
 }

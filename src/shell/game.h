@@ -30,5 +30,5 @@ int GameMain();
 void ExitToSystemMenu();
 
 // Loads a BMP picture; a file that cannot be loaded gives null and one line on
-// standard output.
+// standard error.
 SDL_Surface* LoadPicture(const char* path);

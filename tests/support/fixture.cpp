@@ -132,13 +132,18 @@ bool capturing = false;  // a test that failed mid-capture must not break the ne
 void StartCapture() {
     if (capturing) StopCapture();
     std::fflush(stdout);
+    std::fflush(stderr);
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     capturing = true;
 }
 
-std::string StopCapture() {
+std::string StopCapture(std::string* errors) {
     if (!capturing) return "";
     std::fflush(stdout);
+    std::fflush(stderr);
     capturing = false;
+    std::string errorText = ::testing::internal::GetCapturedStderr();
+    if (errors != nullptr) *errors = errorText;
     return ::testing::internal::GetCapturedStdout();
 }

@@ -1,5 +1,5 @@
 // Shared test fixtures: a throw-away game folder to run in, a video surface
-// from the dummy driver, and ways to look at pixels and standard output.
+// from the dummy driver, and ways to look at pixels and at what the game prints.
 #pragma once
 
 #include <SDL.h>
@@ -54,6 +54,8 @@ bool RectIs(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb);
 // Number of pixels in the rectangle whose colour differs from rgb.
 int CountNot(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb);
 
-// Captures what the code under test writes to standard output.
+// Captures what the code under test writes to standard output and standard
+// error. StopCapture returns standard output and, when errors is given, puts
+// standard error there.
 void StartCapture();
-std::string StopCapture();
+std::string StopCapture(std::string* errors = nullptr);
