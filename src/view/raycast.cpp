@@ -1,5 +1,7 @@
 #include "view/raycast.h"
 
+#include <algorithm>
+
 #include "maze/level.h"
 #include "shell/settings.h"
 #include "view/angles.h"
@@ -161,8 +163,11 @@ void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t h
         const int32_t v = CastRayVertical(cells, width, height, VerticalStep(f), x, y, quadrant, f);
         const bool columnFace = h < v;
         const int32_t d = IntegerSquareRoot(columnFace ? h : v);
-        const int32_t corrected = (d * CosQ14(Magnitude(n))) >> 14;
-        if (corrected < 1 || corrected > MAX_DRAWN_DISTANCE) continue;
+        // A player pressed against a face meets it at d = 1, which the
+        // correction rounds to 0 off the centre ray: such a column is drawn
+        // as at distance 1, so a wall touched never vanishes.
+        const int32_t corrected = std::max((d * CosQ14(Magnitude(n))) >> 14, 1);
+        if (corrected > MAX_DRAWN_DISTANCE) continue;
         const int32_t half = PROJECTION_SCALE / corrected;
         SDL_Rect strip{static_cast<Sint16>(COLUMN_WIDTH * k), static_cast<Sint16>(HORIZON - half),
                        static_cast<Uint16>(COLUMN_WIDTH), static_cast<Uint16>(2 * half)};

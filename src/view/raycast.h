@@ -3,8 +3,9 @@
 // Ray k (0..59) looks at the view angle plus 30 - k degrees and is drawn as
 // the 6-pixel column x = 6k..6k+5, so the columns from x 324 on fall off the
 // 320-pixel screen. A wall at corrected distance D (world units) is a strip
-// of half-height PROJECTION_SCALE / D centred on line 120. Faces on column
-// boundaries are drawn in wall 2, faces on row boundaries in wall 1.
+// of half-height PROJECTION_SCALE / D centred on line 120; a D that rounds
+// to 0 (a face touched) is drawn as 1, a D beyond 8000 is not drawn. Faces on
+// column boundaries are drawn in wall 2, faces on row boundaries in wall 1.
 #pragma once
 
 #include <SDL.h>
