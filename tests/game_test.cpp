@@ -74,7 +74,7 @@ TEST_F(GameTest, SplashMenuAWonMazeSavedSettingsAndQuit) {
     });
 
     StartCapture();
-    const int status = GameMain();
+    const int status = RunGame();
     std::string errors;
     const std::string printed = StopCapture(&errors);
 

@@ -98,9 +98,7 @@ int PlatformPollEvent(SDL_Event* event) {
         }
         if (!SDL_PollEvent(event)) return 0;
         if (event->type == SDL_QUIT) {
-            // The close button: leave as a quit does.
-            ExitToSystemMenu();
-            PlatformQuit(0);
+            QuitGame();  // the close button: leave as a quit does
         }
         if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
             if (!PassesHotkeys(*event)) continue;

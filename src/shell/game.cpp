@@ -31,14 +31,14 @@ SDL_Surface* LoadPicture(const char* path) {
     return picture;
 }
 
-int GameMain() {
+void GameMain() {
     PlatformBeforeVideo();
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0);
     if (screen == nullptr) {
         std::puts("SDL_SetVideoMode screen not initialised.");
         std::fflush(stdout);
-        return 1;  // nothing can be drawn without a screen
+        PlatformQuit(1);  // nothing can be drawn without a screen
     }
     PlatformVideoReady();
     // A new video surface's pixels are not guaranteed to be cleared; start
@@ -68,8 +68,13 @@ int GameMain() {
     backdrop = LoadPicture("Quorvel/screenshot.bmp");
 
     RunMenuLoop();
+    QuitGame();
+}
+
+void QuitGame() {
     ExitToSystemMenu();
-    return 0;
+    // No system menu to go to on this platform: the game simply ends.
+    PlatformQuit(0);
 }
 
 void ExitToSystemMenu() {

@@ -12,6 +12,7 @@
 #include "shell/game.h"
 #include "shell/settings.h"
 #include "shell/text.h"
+#include "support/script.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,14 @@ void GameRunTest::SetUp() {
     CopyFromGame("Quorvel/splash.bmp");
     CopyFromGame("Quorvel/screenshot.bmp");
     WallColours = {0, 0, 0, 0, 0, 0};
+}
+
+int GameRunTest::RunGame() {
+    try {
+        GameMain();
+    } catch (const ScriptQuit& quit) {
+        return quit.status;
+    }
 }
 
 void GameRunTest::TearDown() {

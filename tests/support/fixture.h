@@ -35,6 +35,10 @@ class GameRunTest : public GameFolderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Runs GameMain to its end, which is always PlatformQuit, and returns the
+    // status the game ended with.
+    static int RunGame();
 };
 
 // A game folder plus SDL with the dummy driver and the 320x240 32-bit screen
