@@ -188,7 +188,7 @@ TEST_F(LevelTest, RefusedLevelsChangeNothingAndSayWhy) {
 // A file that does not open: the fixed message at the top left in white, in
 // the current font, one line on standard error, and the records untouched.
 TEST_F(LevelTest, AMissingFileDrawsItsMessage) {
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     ASSERT_NE(currentFont, nullptr);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     DrawText(screen, "lvl1.qlv not found!", 0, 0, 255, 255, 255);

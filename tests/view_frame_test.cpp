@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         VideoTest::SetUp();
         WallColours = DEFAULT_WALL_COLOURS;
-        SetFontSize(12);
+        SetFontSize(PLAY_FONT_SIZE);
         ASSERT_NE(currentFont, nullptr);
         for (int k = 1; k <= ARROW_COUNT; ++k) {
             std::string path = "Quorvel/arrow" + std::to_string(k) + ".bmp";

@@ -305,7 +305,7 @@ TEST_F(RayCasterTest, AnEyeFarOutsideTheMazeSeesOnlyMisses) {
 
 TEST(RaySteps, TruncatedTowardZeroWithFixedAxisValues) {
     struct Case {
-        int32_t angle, horizontal, vertical;
+        int32_t angle, perColumn, perRow;
     };
     const Case cases[] = {
         {0, 0, 64},    {90, -64, 0},  {180, 0, -64},  {270, 64, 0},    {1, 1, 3678},
@@ -313,8 +313,8 @@ TEST(RaySteps, TruncatedTowardZeroWithFixedAxisValues) {
         {89, 3678, 1}, {181, 1, 3678}, {359, -1, -3678},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HorizontalStep(c.angle), c.horizontal) << c.angle;
-        EXPECT_EQ(VerticalStep(c.angle), c.vertical) << c.angle;
+        EXPECT_EQ(StepPerColumn(c.angle), c.perColumn) << c.angle;
+        EXPECT_EQ(StepPerRow(c.angle), c.perRow) << c.angle;
     }
 }
 
@@ -322,19 +322,19 @@ TEST(RayWalks, AxisAnglesLeaveOneWalkToTheOther) {
     const TestMaze ring = Ring();
     const char* cells = ring.cells.data();
     // East: the column walk meets x 256; the row walk runs parallel and misses.
-    EXPECT_EQ(CastRayHorizontal(cells, 5, 5, 0, 160, 160, 1, 0), 96 * 96);
-    EXPECT_EQ(CastRayVertical(cells, 5, 5, 64, 160, 160, 1, 0), RAY_MISS);
+    EXPECT_EQ(CastRayAcrossColumns(cells, 5, 5, 0, 160, 160, 1, 0), 96 * 96);
+    EXPECT_EQ(CastRayAcrossRows(cells, 5, 5, 64, 160, 160, 1, 0), RAY_MISS);
     // West: the walk samples x 63, one unit inside the wall.
-    EXPECT_EQ(CastRayHorizontal(cells, 5, 5, 0, 160, 160, 2, 180), 97 * 97);
-    EXPECT_EQ(CastRayVertical(cells, 5, 5, -64, 160, 160, 2, 180), RAY_MISS);
+    EXPECT_EQ(CastRayAcrossColumns(cells, 5, 5, 0, 160, 160, 2, 180), 97 * 97);
+    EXPECT_EQ(CastRayAcrossRows(cells, 5, 5, -64, 160, 160, 2, 180), RAY_MISS);
     // North and south: the other way round.
-    EXPECT_EQ(CastRayHorizontal(cells, 5, 5, -64, 160, 160, 1, 90), RAY_MISS);
-    EXPECT_EQ(CastRayVertical(cells, 5, 5, 0, 160, 160, 1, 90), 97 * 97);
-    EXPECT_EQ(CastRayHorizontal(cells, 5, 5, 64, 160, 160, 3, 270), RAY_MISS);
-    EXPECT_EQ(CastRayVertical(cells, 5, 5, 0, 160, 160, 3, 270), 96 * 96);
+    EXPECT_EQ(CastRayAcrossColumns(cells, 5, 5, -64, 160, 160, 1, 90), RAY_MISS);
+    EXPECT_EQ(CastRayAcrossRows(cells, 5, 5, 0, 160, 160, 1, 90), 97 * 97);
+    EXPECT_EQ(CastRayAcrossColumns(cells, 5, 5, 64, 160, 160, 3, 270), RAY_MISS);
+    EXPECT_EQ(CastRayAcrossRows(cells, 5, 5, 0, 160, 160, 3, 270), 96 * 96);
     // 45 degrees: the column walk meets (256, 64), the row walk (257, 63).
-    EXPECT_EQ(CastRayHorizontal(cells, 5, 5, 64, 160, 160, 1, 45), 96 * 96 * 2);
-    EXPECT_EQ(CastRayVertical(cells, 5, 5, 64, 160, 160, 1, 45), 97 * 97 * 2);
+    EXPECT_EQ(CastRayAcrossColumns(cells, 5, 5, 64, 160, 160, 1, 45), 96 * 96 * 2);
+    EXPECT_EQ(CastRayAcrossRows(cells, 5, 5, 64, 160, 160, 1, 45), 97 * 97 * 2);
 }
 
 TEST(RayWalks, TraceStopsAtTheFirstWallOrTheEdge) {

@@ -54,7 +54,7 @@ void GameMain() {
     SDL_JoystickOpen(0);  // kept open for the whole run; the handle is not needed
     TTF_Init();
     LoadSettings();
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     SDL_ShowCursor(SDL_DISABLE);
     std::puts("If you can read this then your Serial Cable is working!");
     std::fflush(stdout);
