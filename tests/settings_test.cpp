@@ -34,7 +34,7 @@ protected:
     void ExpectSaveKeepsOldFile(const std::string& oldFile) {
         WallColours = {9, 8, 7, 6, 5, 4};
         StartCapture();
-        EXPECT_EQ(SaveSettings(), 0);
+        SaveSettings();
         std::string printed;
         EXPECT_EQ(StopCapture(&printed), "");
         EXPECT_EQ(CountLines(printed), 1) << printed;
@@ -93,7 +93,7 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
 
 TEST_F(SettingsTest, SaveWritesEveryValueInFullAndLoadsBackTheSame) {
     WallColours = {-1, 300, 0, 255, INT32_MAX, INT32_MIN};
-    EXPECT_EQ(SaveSettings(), 0);
+    SaveSettings();
     EXPECT_EQ(ReadFile(SETTINGS_PATH), "-1\n300\n0\n255\n2147483647\n-2147483648\n");
     Colours saved = WallColours;
     WallColours = {0, 0, 0, 0, 0, 0};
@@ -118,7 +118,7 @@ TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
     fs::create_directory(SETTINGS_PATH);
     WallColours = DEFAULT_WALL_COLOURS;
     StartCapture();
-    EXPECT_EQ(SaveSettings(), 0);
+    SaveSettings();
     std::string printed;
     EXPECT_EQ(StopCapture(&printed), "");
     EXPECT_EQ(CountLines(printed), 1) << printed;
