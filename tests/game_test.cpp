@@ -74,9 +74,10 @@ TEST_F(GameTest, SplashMenuAWonMazeSavedSettingsAndQuit) {
     });
 
     StartCapture();
+    StartErrorCapture();
     const int status = RunGame();
-    std::string errors;
-    const std::string printed = StopCapture(&errors);
+    std::string errors = StopErrorCapture();
+    const std::string printed = StopCapture();
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "If you can read this then your Serial Cable is working!\n");

@@ -175,9 +175,10 @@ TEST_F(LevelTest, RefusedLevelsChangeNothingAndSayWhy) {
         SCOPED_TRACE(r.text);
         WriteFile("Quorvel/lvl9.qlv", r.text + Body(RING_ROWS, "\n"));
         StartCapture();
+        StartErrorCapture();
         LoadLevel("Quorvel/lvl9.qlv");
-        std::string out;
-        EXPECT_EQ(StopCapture(&out), "");
+        std::string out = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
         EXPECT_TRUE(SameRecords(level, player));
         EXPECT_EQ(out, std::string("Quorvel/lvl9.qlv: ") + LoadFailureText(r.failure) + "\n");
         EXPECT_NE(out.find("refused"), std::string::npos);
@@ -202,9 +203,10 @@ TEST_F(LevelTest, AMissingFileDrawsItsMessage) {
 
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     StartCapture();
+    StartErrorCapture();
     LoadLevel("Quorvel/lvl17.qlv");
-    std::string out;
-    EXPECT_EQ(StopCapture(&out), "");
+    std::string out = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     int differences = 0;
     for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) differences += PixelRgb(screen, x, y) != expected[y * 320 + x];
@@ -220,9 +222,10 @@ TEST_F(LevelTest, ASuccessfulLoadIsSilent) {
     WriteFile("Quorvel/lvl0.qlv", RING);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     StartCapture();
+    StartErrorCapture();
     LoadLevel("Quorvel/lvl0.qlv");
-    std::string errors;
-    EXPECT_EQ(StopCapture(&errors), "");
+    std::string errors = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, 0x000000));
     ExpectRecords(RING_RECORDS);

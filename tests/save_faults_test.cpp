@@ -42,9 +42,10 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
 
     ScriptStart(ChangeAndSave());
     StartCapture();
+    StartErrorCapture();
     RunMenuLoop();
-    std::string output;
-    EXPECT_EQ(StopCapture(&output), "");
+    std::string output = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
@@ -82,9 +83,10 @@ TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
 
     ScriptStart(ChangeAndSave());
     StartCapture();
+    StartErrorCapture();
     RunMenuLoop();
-    std::string output;
-    EXPECT_EQ(StopCapture(&output), "");
+    std::string output = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     chmod("Quorvel", 0755);
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);

@@ -112,9 +112,10 @@ TEST_F(MazeSelectionTest, WithoutLevelFilesTheGameSaysSoOnceAndReturns) {
     WriteFile("Quorvel/lvl25.qlv", LEVEL_7);  // not one of 0..24
     WriteFile("Quorvel/lvl07.qlv", LEVEL_7);
     StartCapture();
+    StartErrorCapture();
     ASSERT_TRUE(PlayGame({}));
-    std::string out;
-    EXPECT_EQ(StopCapture(&out), "");
+    std::string out = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     EXPECT_EQ(ScriptPresents(), 0);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;

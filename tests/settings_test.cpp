@@ -34,9 +34,10 @@ protected:
     void ExpectSaveKeepsOldFile(const std::string& oldFile) {
         WallColours = {9, 8, 7, 6, 5, 4};
         StartCapture();
+        StartErrorCapture();
         SaveSettings();
-        std::string printed;
-        EXPECT_EQ(StopCapture(&printed), "");
+        std::string printed = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
         EXPECT_EQ(CountLines(printed), 1) << printed;
         EXPECT_NE(printed.find(SETTINGS_PATH), std::string::npos) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), oldFile);
@@ -48,9 +49,10 @@ protected:
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesTheFile) {
     StartCapture();
+    StartErrorCapture();
     LoadSettings();
-    std::string errors;
-    EXPECT_EQ(StopCapture(&errors), "");
+    std::string errors = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     EXPECT_EQ(errors, "");
     EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
     EXPECT_EQ(ReadFile(SETTINGS_PATH), DEFAULT_FILE);
@@ -81,10 +83,11 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
         WriteFile(SETTINGS_PATH, c.text);
         WallColours = {0, 0, 0, 0, 0, 0};
         StartCapture();
+        StartErrorCapture();
         LoadSettings();
         // A short or malformed file is never reported on standard output.
-        std::string printed;
-        EXPECT_EQ(StopCapture(&printed), "");
+        std::string printed = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
         EXPECT_EQ(WallColours, c.expected);
         EXPECT_EQ(CountLines(printed), c.linesPrinted) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), c.text);
@@ -118,9 +121,10 @@ TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
     fs::create_directory(SETTINGS_PATH);
     WallColours = DEFAULT_WALL_COLOURS;
     StartCapture();
+    StartErrorCapture();
     SaveSettings();
-    std::string printed;
-    EXPECT_EQ(StopCapture(&printed), "");
+    std::string printed = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     EXPECT_EQ(CountLines(printed), 1) << printed;
     EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));
     EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));

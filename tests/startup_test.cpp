@@ -47,9 +47,10 @@ TEST_F(StartupTest, WithEveryAssetPrintsOneLineShowsTheSplashAndGoesOnAfterAPres
         if (present == 0) frame = Copy32Bits(surface);
     });
     StartCapture();
+    StartErrorCapture();
     int status = RunGame();
-    std::string errors;
-    std::string printed = StopCapture(&errors);
+    std::string errors = StopErrorCapture();
+    std::string printed = StopCapture();
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, SERIAL_LINE);
@@ -125,9 +126,10 @@ TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
     fs::remove("Quorvel/arrow7.bmp");
     ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
     StartCapture();
+    StartErrorCapture();
     int status = RunGame();
-    std::string errors;
-    std::string printed = StopCapture(&errors);
+    std::string errors = StopErrorCapture();
+    std::string printed = StopCapture();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(arrowImages[6], nullptr);
     for (int k = 0; k < ARROW_COUNT; ++k) {
@@ -151,9 +153,10 @@ TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
         restBlack = RectIs(surface, 0, 0, 320, 200, 0x000000) && RectIs(surface, 0, 200, 75, 40, 0x000000);
     });
     StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(RunGame(), 0);
-    std::string errors;
-    EXPECT_EQ(StopCapture(&errors), SERIAL_LINE);
+    std::string errors = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), SERIAL_LINE);
     EXPECT_GT(promptPixels, 100);
     EXPECT_TRUE(restBlack);
     EXPECT_NE(errors.find("Quorvel/splash.bmp"), std::string::npos) << errors;

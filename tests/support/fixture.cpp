@@ -28,6 +28,7 @@ void GameFolderTest::SetUp() {
 
 void GameFolderTest::TearDown() {
     StopCapture();
+    StopErrorCapture();
     fs::current_path(oldDirectory_);
     std::error_code ignored;
     fs::permissions(folder_ + "/Quorvel", fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -135,24 +136,34 @@ bool RectIs(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb) {
 namespace {
 
 bool capturing = false;  // a test that failed mid-capture must not break the next one
+bool capturingErrors = false;
 
 }  // namespace
 
 void StartCapture() {
     if (capturing) StopCapture();
     std::fflush(stdout);
-    std::fflush(stderr);
     ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
     capturing = true;
 }
 
-std::string StopCapture(std::string* errors) {
+std::string StopCapture() {
     if (!capturing) return "";
     std::fflush(stdout);
-    std::fflush(stderr);
     capturing = false;
-    std::string errorText = ::testing::internal::GetCapturedStderr();
-    if (errors != nullptr) *errors = errorText;
     return ::testing::internal::GetCapturedStdout();
+}
+
+void StartErrorCapture() {
+    if (capturingErrors) StopErrorCapture();
+    std::fflush(stderr);
+    ::testing::internal::CaptureStderr();
+    capturingErrors = true;
+}
+
+std::string StopErrorCapture() {
+    if (!capturingErrors) return "";
+    std::fflush(stderr);
+    capturingErrors = false;
+    return ::testing::internal::GetCapturedStderr();
 }

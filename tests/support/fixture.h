@@ -58,8 +58,10 @@ bool RectIs(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb);
 // Number of pixels in the rectangle whose colour differs from rgb.
 int CountNot(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb);
 
-// Captures what the code under test writes to standard output and standard
-// error. StopCapture returns standard output and, when errors is given, puts
-// standard error there.
+// Captures what the code under test writes to standard output.
 void StartCapture();
-std::string StopCapture(std::string* errors = nullptr);
+std::string StopCapture();
+
+// Captures what the code under test writes to standard error.
+void StartErrorCapture();
+std::string StopErrorCapture();
