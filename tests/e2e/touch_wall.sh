@@ -57,14 +57,17 @@ Keep() {
     return 0
 }
 
-# Splash (any key), then Play ("b" on the first item). The splash key is sent
-# again in case the window was not yet taking keys; F1 does nothing later.
+# Splash (any key), then Play ("b" on the first item). Should the window not
+# yet have taken the first key, a "b" leaves the splash instead and the next
+# one chooses Play.
 xdotool key --window "$WINDOW" F1
 sleep 1
-xdotool key --window "$WINDOW" F1
-sleep 0.5
-xdotool key --window "$WINDOW" b
-AwaitPlay || fail "no frame of play after choosing Play"
+shown=""
+for _ in 1 2 3; do
+    xdotool key --window "$WINDOW" b
+    AwaitPlay && { shown=1; break; }
+done
+[ -n "$shown" ] || fail "no frame of play after choosing Play"
 Keep wall-ahead
 before=$(WallPixels "$WORK/now.png")
 [ "$before" -lt 60000 ] || fail "the wall already fills the view from the start ($before pixels)"
