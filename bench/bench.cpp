@@ -38,7 +38,7 @@ void FullScreenFill(benchmark::State& state) {
 
 void PlayPass(benchmark::State& state) {
     LoadMeasuredLevel();
-    SetFontSize(12);
+    SetFontSize(PLAY_FONT_SIZE);
     showStats = 1;
     showCompass = 1;
     const int32_t start = Player.angle;
@@ -63,7 +63,7 @@ void DrawWallsOnly(benchmark::State& state) {
 }
 
 void SettingsPass(benchmark::State& state) {
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     int item = 0;
     for (auto _ : state) {
         DrawSettingsScreen(1 + item++ % 6);

@@ -68,8 +68,8 @@ std::string LargestShippedLevel() {
         }
     }
     if (best.empty()) {
-        best = std::string(QUORVEL_SOURCE_DIR) + "/fuzz/corpus/level/square-43x43.qlv";
-        std::fprintf(stderr, "bench: no shipped level in %s; measuring %s\n", shipped.c_str(), best.c_str());
+        std::fprintf(stderr, "bench: no shipped level loads from %s\n", shipped.c_str());
+        std::exit(1);
     }
     return best;
 }

@@ -16,8 +16,8 @@ using BenchDrain = std::vector<SDL_Event>;
 // library. Exits with a message when any of that fails.
 void BenchGameSetUp();
 
-// The largest shipped level (data/levels/*.qlv, by cells), or a stand-in from
-// the fuzzers' seeds when none is shipped. Absolute path.
+// The largest shipped level (data/levels/*.qlv, by cells). Absolute path.
+// Exits with a message when none loads.
 std::string LargestShippedLevel();
 
 // The scripted platform: each drain of a game loop takes one entry of the

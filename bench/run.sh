@@ -50,10 +50,7 @@ WALK_LEVEL=$(sed -n 's/^walk: [0-9]* passes measured in \(.*\) (.*/\1/p' "$WORK/
 echo "bench: the game under Xvfb..." >&2
 StartXvfb 191 240
 CopyGame "$BUILD/game"
-cp "$SOURCE"/data/levels/*.qlv "$WORK/game/Quorvel/" 2>/dev/null
-if ! ls "$WORK/game/Quorvel/"lvl*.qlv >/dev/null 2>&1; then
-    cp "$SOURCE/fuzz/corpus/level/square-43x43.qlv" "$WORK/game/Quorvel/lvl0.qlv"
-fi
+cp "$SOURCE"/data/levels/*.qlv "$WORK/game/Quorvel/" || fail "no shipped levels in $SOURCE/data/levels"
 NowNs() { date +%s%N; }
 
 # One run of the game with its window scaled $1 times: sets CPU_SPLASH,

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     const std::string level = argc > 1 && argv[1][0] != 0 ? argv[1] : LargestShippedLevel();
     const int passes = argc > 2 ? std::atoi(argv[2]) : 1000;
     std::freopen("/dev/null", "w", stdout);  // the collision test's lines
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     showStats = 1;
     showCompass = 1;
 

@@ -204,7 +204,7 @@ TEST_F(LevelTest, RefusedLevelsChangeNothingAndSayWhy) {
 // the current font, one line on standard error, and the records untouched.
 // Only regular files are opened, so a FIFO cannot hold the game.
 TEST_F(LevelTest, AFileThatDoesNotOpenDrawsItsMessage) {
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     ASSERT_NE(currentFont, nullptr);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     DrawText(screen, "lvl1.qlv not found!", 0, 0, 255, 255, 255);

@@ -236,12 +236,10 @@ TEST_F(LevelToolTest, CheckLooksAtTheLevelAsTheFirstOfARunWhateverWasLoadedBefor
 TEST_F(LevelToolTest, ShippedLevelsHaveNoErrors) {
     const fs::path folder = fs::path(QUORVEL_SOURCE_DIR) / "data" / "levels";
     std::vector<fs::path> levels;
-    if (fs::is_directory(folder)) {
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".qlv") levels.push_back(entry.path());
-        }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".qlv") levels.push_back(entry.path());
     }
-    if (levels.empty()) GTEST_SKIP() << "no levels in " << folder << " yet";
+    ASSERT_EQ(levels.size(), 25u) << folder;
     for (const fs::path& level : levels) {
         std::string error;
         std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel(level.string(), &error);

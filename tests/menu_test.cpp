@@ -29,7 +29,7 @@ class MenuTest : public VideoTest {
 protected:
     void SetUp() override {
         VideoTest::SetUp();
-        SetFontSize(20);
+        SetFontSize(MENU_FONT_SIZE);
         CopyFromGame("Quorvel/screenshot.bmp");
         backdrop = LoadPicture("Quorvel/screenshot.bmp");
         ASSERT_NE(backdrop, nullptr);

@@ -37,19 +37,29 @@ protected:
         SDL_FreeSurface(loaded);
         return differing;
     }
+
+    // Ends a capture: the screenshot lines are the game's own, so they go
+    // to standard error and standard output stays as it was.
+    static std::string StopErrors() {
+        std::string errors = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
+        return errors;
+    }
 };
 
 }  // namespace
 
 TEST_F(ScreenshotTest, SavesTheScreenUnderTheFirstFreeNumberAndSaysSo) {
     StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(screen), 1);
-    EXPECT_EQ(StopCapture(), "Screenshot saved: quorvel-shot-001.bmp\n");
+    EXPECT_EQ(StopErrors(), "Screenshot saved: quorvel-shot-001.bmp\n");
     EXPECT_EQ(DifferingPixels("quorvel-shot-001.bmp"), 0);
 
     StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(screen), 2);
-    EXPECT_EQ(StopCapture(), "Screenshot saved: quorvel-shot-002.bmp\n");
+    EXPECT_EQ(StopErrors(), "Screenshot saved: quorvel-shot-002.bmp\n");
     EXPECT_EQ(DifferingPixels("quorvel-shot-002.bmp"), 0);
 }
 
@@ -58,9 +68,10 @@ TEST_F(ScreenshotTest, NeverWritesOverAFileThatIsThere) {
     WriteFile("quorvel-shot-002.bmp", "mine too");
     WriteFile("quorvel-shot-004.bmp", "and this");
     StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(screen), 3);
     EXPECT_EQ(SaveScreenshot(screen), 5);
-    EXPECT_EQ(StopCapture(), "Screenshot saved: quorvel-shot-003.bmp\nScreenshot saved: quorvel-shot-005.bmp\n");
+    EXPECT_EQ(StopErrors(), "Screenshot saved: quorvel-shot-003.bmp\nScreenshot saved: quorvel-shot-005.bmp\n");
     EXPECT_EQ(ReadFile("quorvel-shot-001.bmp"), "mine");
     EXPECT_EQ(ReadFile("quorvel-shot-002.bmp"), "mine too");
     EXPECT_EQ(ReadFile("quorvel-shot-004.bmp"), "and this");
@@ -73,16 +84,18 @@ TEST_F(ScreenshotTest, AFailureSaysWhyInOneLineAndLeavesNoFile) {
     ASSERT_EQ(chdir("gone"), 0);
     ASSERT_EQ(rmdir("../gone"), 0);
     StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(screen), 0);
-    std::string printed = StopCapture();
+    std::string printed = StopErrors();
     EXPECT_EQ(printed.rfind("Screenshot not saved: quorvel-shot-001.bmp: ", 0), 0u) << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
     ASSERT_EQ(chdir(folder_.c_str()), 0);
     EXPECT_FALSE(FileExists("quorvel-shot-001.bmp"));
 
     StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(nullptr), 0);
-    EXPECT_EQ(StopCapture(), "Screenshot not saved: nothing has been shown yet\n");
+    EXPECT_EQ(StopErrors(), "Screenshot not saved: nothing has been shown yet\n");
 }
 
 TEST_F(ScreenshotTest, WhenEveryNumberIsTakenNothingIsSaved) {
@@ -92,7 +105,8 @@ TEST_F(ScreenshotTest, WhenEveryNumberIsTakenNothingIsSaved) {
         WriteFile(name, "");
     }
     StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(screen), 0);
-    EXPECT_EQ(StopCapture(), "Screenshot not saved: quorvel-shot-001.bmp to quorvel-shot-999.bmp all exist\n");
+    EXPECT_EQ(StopErrors(), "Screenshot not saved: quorvel-shot-001.bmp to quorvel-shot-999.bmp all exist\n");
     EXPECT_EQ(ReadFile("quorvel-shot-999.bmp"), "");
 }

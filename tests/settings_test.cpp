@@ -34,8 +34,10 @@ protected:
     void ExpectSaveKeepsOldFile(const std::string& oldFile) {
         WallColours = {9, 8, 7, 6, 5, 4};
         StartCapture();
-        EXPECT_EQ(SaveSettings(), 0);
-        std::string printed = StopCapture();
+        StartErrorCapture();
+        SaveSettings();
+        std::string printed = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
         EXPECT_EQ(CountLines(printed), 1) << printed;
         EXPECT_NE(printed.find(SETTINGS_PATH), std::string::npos) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), oldFile);
@@ -47,8 +49,11 @@ protected:
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesTheFile) {
     StartCapture();
+    StartErrorCapture();
     LoadSettings();
+    std::string errors = StopErrorCapture();
     EXPECT_EQ(StopCapture(), "");
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
     EXPECT_EQ(ReadFile(SETTINGS_PATH), DEFAULT_FILE);
     EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
@@ -78,8 +83,11 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
         WriteFile(SETTINGS_PATH, c.text);
         WallColours = {0, 0, 0, 0, 0, 0};
         StartCapture();
+        StartErrorCapture();
         LoadSettings();
-        std::string printed = StopCapture();
+        // A short or malformed file is never reported on standard output.
+        std::string printed = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
         EXPECT_EQ(WallColours, c.expected);
         EXPECT_EQ(CountLines(printed), c.linesPrinted) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), c.text);
@@ -88,7 +96,7 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
 
 TEST_F(SettingsTest, SaveWritesEveryValueInFullAndLoadsBackTheSame) {
     WallColours = {-1, 300, 0, 255, INT32_MAX, INT32_MIN};
-    EXPECT_EQ(SaveSettings(), 0);
+    SaveSettings();
     EXPECT_EQ(ReadFile(SETTINGS_PATH), "-1\n300\n0\n255\n2147483647\n-2147483648\n");
     Colours saved = WallColours;
     WallColours = {0, 0, 0, 0, 0, 0};
@@ -113,8 +121,10 @@ TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
     fs::create_directory(SETTINGS_PATH);
     WallColours = DEFAULT_WALL_COLOURS;
     StartCapture();
-    EXPECT_EQ(SaveSettings(), 0);
-    std::string printed = StopCapture();
+    StartErrorCapture();
+    SaveSettings();
+    std::string printed = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     EXPECT_EQ(CountLines(printed), 1) << printed;
     EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));
     EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));

@@ -38,7 +38,7 @@ class TextTest : public VideoTest {
 protected:
     void SetUp() override {
         VideoTest::SetUp();
-        SetFontSize(20);
+        SetFontSize(MENU_FONT_SIZE);
         ASSERT_NE(currentFont, nullptr);
         FillScreen(BLACK);
     }
@@ -87,7 +87,7 @@ TEST_F(TextTest, TextPastTheRightEdgeIsClipped) {
 
 TEST_F(TextTest, SetFontSizeKeepsExactlyOneFontOpen) {
     int openFiles = OpenFileCount();
-    for (int i = 0; i < 200; ++i) SetFontSize(20);
+    for (int i = 0; i < 200; ++i) SetFontSize(MENU_FONT_SIZE);
     EXPECT_EQ(OpenFileCount(), openFiles);
     ASSERT_NE(currentFont, nullptr);
     DrawText(screen, "still drawn", 0, 0, 255, 255, 255);
@@ -128,7 +128,7 @@ TEST(RandomHighlightColour, CoversZeroTo254AndNever255) {
 
 TEST_F(NoFontTest, WithoutTheFontFileNothingIsDrawn) {
     StartCapture();
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     StopCapture();
     EXPECT_EQ(currentFont, nullptr);
     FillScreen(0x123456);

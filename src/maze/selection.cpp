@@ -46,7 +46,7 @@ void PlayRandomMaze() {
         char fileName[40];
         if (!DrawPlayableLevel(fileName, sizeof fileName, &reported)) {
             std::fputs("No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be played; back to the menu.\n", stderr);
-            SetFontSize(20);
+            SetFontSize(MENU_FONT_SIZE);
             return;
         }
         switch (PlayLevel(fileName)) {
@@ -63,7 +63,7 @@ void PlayRandomMaze() {
 }
 
 void ShowWinScreen(SDL_Surface* surface) {
-    SetFontSize(40);
+    SetFontSize(WIN_FONT_SIZE);
     bool done = false;
     while (!done) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));

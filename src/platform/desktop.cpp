@@ -33,8 +33,7 @@ SDL_Surface* lastPresented = nullptr;
 void ToggleFullscreen() {
     SDL_Surface* video = SDL_GetVideoSurface();
     if (video == nullptr || SDL_WM_ToggleFullScreen(video) == 0) {
-        std::printf("Full screen could not be switched: %s\n", SDL_GetError());
-        std::fflush(stdout);
+        std::fprintf(stderr, "Full screen could not be switched: %s\n", SDL_GetError());
     }
 }
 
@@ -72,7 +71,8 @@ void PlatformBeforeVideo() {
 
 void PlatformVideoReady() {
     if (WindowInvisible()) {
-        std::puts("Quorvel! 3D: no display to open a window on (is DISPLAY set?); start it from a desktop session.");
+        std::fputs("Quorvel! 3D: no display to open a window on (is DISPLAY set?); start it from a desktop session.\n",
+                   stderr);
         PlatformQuit(1);
     }
     SDL_WM_SetCaption("Quorvel! 3D", "Quorvel! 3D");
@@ -98,9 +98,7 @@ int PlatformPollEvent(SDL_Event* event) {
         }
         if (!SDL_PollEvent(event)) return 0;
         if (event->type == SDL_QUIT) {
-            // The close button: leave as a quit does.
-            ExitToSystemMenu();
-            PlatformQuit(0);
+            QuitGame();  // the close button: leave as a quit does
         }
         if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
             if (!PassesHotkeys(*event)) continue;

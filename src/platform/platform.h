@@ -33,6 +33,8 @@ void PlatformPresent(SDL_Surface* surface);
 // core busy. May return at once.
 void PlatformIdle();
 
-// Ends the program with status. Called when leaving to the system menu is not
-// possible (no such program on this platform). Does not return.
+// Ends the program with status, shutting SDL down. Called by QuitGame when
+// leaving to the system menu is not possible (no such program on this
+// platform), and by start-up with status 1 when no screen can be shown. Does
+// not return.
 [[noreturn]] void PlatformQuit(int status);

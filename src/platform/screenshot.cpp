@@ -7,8 +7,7 @@
 namespace {
 
 void Report(const char* line) {
-    std::puts(line);
-    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line);
 }
 
 }  // namespace

@@ -26,20 +26,19 @@ SDL_Surface* LoadPicture(const char* path) {
     SDL_RWops* stream = SDL_RWFromFile(path, "rb");
     SDL_Surface* picture = stream != nullptr ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     if (picture == nullptr) {
-        std::printf("%s: picture not loaded (%s); it will not be drawn\n", path, SDL_GetError());
-        std::fflush(stdout);
+        std::fprintf(stderr, "%s: picture not loaded (%s); it will not be drawn\n", path, SDL_GetError());
     }
     return picture;
 }
 
-int GameMain() {
+void GameMain() {
     PlatformBeforeVideo();
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0);
     if (screen == nullptr) {
         std::puts("SDL_SetVideoMode screen not initialised.");
         std::fflush(stdout);
-        return 1;  // nothing can be drawn without a screen
+        PlatformQuit(1);  // nothing can be drawn without a screen
     }
     PlatformVideoReady();
     // A new video surface's pixels are not guaranteed to be cleared; start
@@ -55,7 +54,7 @@ int GameMain() {
     SDL_JoystickOpen(0);  // kept open for the whole run; the handle is not needed
     TTF_Init();
     LoadSettings();
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     SDL_ShowCursor(SDL_DISABLE);
     std::puts("If you can read this then your Serial Cable is working!");
     std::fflush(stdout);
@@ -69,8 +68,13 @@ int GameMain() {
     backdrop = LoadPicture("Quorvel/screenshot.bmp");
 
     RunMenuLoop();
+    QuitGame();
+}
+
+void QuitGame() {
     ExitToSystemMenu();
-    return 0;
+    // No system menu to go to on this platform: the game simply ends.
+    PlatformQuit(0);
 }
 
 void ExitToSystemMenu() {

@@ -13,9 +13,8 @@ namespace {
 constexpr const char* SETTINGS_TEMP_PATH = "Quorvel/settings.set.new";
 
 void ReportSaveFailure(const char* what, int error) {
-    std::printf("%s: could not save the wall colours (%s: %s); they stay in effect until you quit\n",
-                SETTINGS_PATH, what, std::strerror(error));
-    std::fflush(stdout);
+    std::fprintf(stderr, "%s: could not save the wall colours (%s: %s); they stay in effect until you quit\n",
+                 SETTINGS_PATH, what, std::strerror(error));
 }
 
 }  // namespace
@@ -33,10 +32,9 @@ void LoadSettings() {
         int32_t value = 0;
         ScanResult result = ScanInteger(file, &value);
         if (result != ScanResult::Read) {
-            std::printf("%s: value %zu %s; it and the values after it are 0\n", SETTINGS_PATH,
-                        readCount + 1,
-                        result == ScanResult::OutOfRange ? "does not fit in 32 bits" : "is missing or not a number");
-            std::fflush(stdout);
+            std::fprintf(stderr, "%s: value %zu %s; it and the values after it are 0\n", SETTINGS_PATH,
+                         readCount + 1,
+                         result == ScanResult::OutOfRange ? "does not fit in 32 bits" : "is missing or not a number");
             break;
         }
         WallColours[readCount] = value;

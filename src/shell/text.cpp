@@ -16,8 +16,7 @@ bool fontFailureReported = false;  // one message per run, not one per maze
 void SetFontSize(Uint8 size) {
     TTF_Font* font = TTF_OpenFont(FONT_PATH, size);
     if (font == nullptr && !fontFailureReported) {
-        std::printf("%s: cannot open the font, so no text will be drawn\n", FONT_PATH);
-        std::fflush(stdout);
+        std::fprintf(stderr, "%s: cannot open the font, so no text will be drawn\n", FONT_PATH);
         fontFailureReported = true;
     }
     if (currentFont != nullptr) TTF_CloseFont(currentFont);

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The font sizes, in points: the splash and the menus, play, the win screen.
+constexpr Uint8 MENU_FONT_SIZE = 20;
+constexpr Uint8 PLAY_FONT_SIZE = 12;
+constexpr Uint8 WIN_FONT_SIZE = 40;
+
 // The one open game font, or null when none could be opened (then no text is
 // drawn). Replaced only by SetFontSize.
 extern TTF_Font* currentFont;

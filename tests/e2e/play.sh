@@ -2,11 +2,15 @@
 # End-to-end check of a game played in a real window under a private Xvfb
 # server, with the keyboard only:
 #   - splash screen (any key), main menu ("b" on Play), into the one level
-#     file present: a straight corridor;
+#     file present: a straight corridor, with the compass shown and the stats
+#     hidden;
 #   - holding the up arrow walks the corridor to its goal;
 #   - the win screen shows "You WIN!" on black at (130, 70);
-#   - Return (Start) leaves the win screen, and its release ends the next
-#     maze, back to the menu;
+#   - s (a key, not a button) leaves the win screen up; keypad = (volume up,
+#     a button) leaves it for the next maze, and keypad Enter (Start) leaves
+#     that maze for the menu;
+#   - walked again, Return (Start) leaves the win screen, and its release
+#     ends the next maze, back to the menu;
 #   - Escape quits from the menu with status 0.
 # Usage: bash tests/e2e/play.sh <game folder>   (for example build/game)
 # Set QUORVEL_E2E_KEEP to a folder to keep the screenshots.
@@ -71,21 +75,48 @@ LeaveSplashForMenu
 Keep menu
 echo "ok: splash screen left, menu shown"
 
-# 2. Play: "b" selects the Play item.
+# 2. Play: "b" selects the Play item. The run starts with the compass shown
+# (the arrow at the panel's left end) and the stats hidden (the rest black).
 xdotool key --window "$WINDOW" b
 WaitForScreen IsPlay 50 || fail "no frame of play after choosing Play"
 Keep play
-echo "ok: the maze is shown"
+[ "$(NotBlack "$WORK/now.png" 30x30+0+210)" -gt 20 ] || fail "no compass arrow at the start of play"
+[ "$(Brightest "$WORK/now.png" 290x30+30+210)" -eq 0 ] || fail "the panel beside the arrow is not black"
+echo "ok: the maze is shown, with the compass and without the stats"
 
-# 3. Hold the up arrow until the goal is reached.
-xdotool keydown --window "$WINDOW" Up
-KEY_DOWN=Up
-WaitForScreen IsWinScreen 150 || fail "the win screen did not appear within 15 s of walking"
-xdotool keyup --window "$WINDOW" Up
-KEY_DOWN=""
+# Holds the up arrow until the goal is reached.
+WalkToTheGoal() {
+    xdotool keydown --window "$WINDOW" Up
+    KEY_DOWN=Up
+    WaitForScreen IsWinScreen 150 || fail "the win screen did not appear within 15 s of walking"
+    xdotool keyup --window "$WINDOW" Up
+    KEY_DOWN=""
+}
+
+# 3. Walk to the goal.
+WalkToTheGoal
 Keep win
-grep -qE "^(out|whops)$" "$WORK/stdout.txt" && fail "a step was refused on the way down the corridor"
 echo "ok: walked to the goal, win screen shown"
+
+# The win screen takes buttons only: s stays a key and leaves it up, keypad =
+# stands for volume up, a button, and goes on to the next maze, where keypad
+# Enter is Start.
+xdotool key --window "$WINDOW" s
+sleep 0.5
+Shot "$WORK/now.png" && IsWinScreen "$WORK/now.png" || fail "s, a key, left the win screen"
+xdotool key --window "$WINDOW" KP_Equal
+WaitForScreen IsPlay 50 || fail "keypad = did not leave the win screen for the next maze"
+echo "ok: s left the win screen up, keypad = went on to the next maze"
+xdotool key --window "$WINDOW" KP_Enter
+WaitForScreen IsMenu 50 || fail "keypad Enter did not leave the maze for the menu"
+echo "ok: keypad Enter left the maze for the menu"
+
+# Into the maze again and to its goal.
+xdotool key --window "$WINDOW" b
+WaitForScreen IsPlay 50 || fail "no frame of play after choosing Play again"
+WalkToTheGoal
+grep -qE "^(out|whops)$" "$WORK/stdout.txt" && fail "a step was refused on the way down the corridor"
+echo "ok: walked to the goal again"
 
 # The win screen keeps flickering until a button is pressed.
 sleep 0.5
