@@ -10,9 +10,11 @@
 #      run; R stores and L jumps back; Select gives a new maze; B and the
 #      stick click hide and show the compass; the right stick, the triggers
 #      and the guide button do nothing; Start back to the menu, Y quits;
-#   2. a plain joystick, buttons by their own numbers;
-#   3. a controller plugged in after the game has started, pulled out and
-#      plugged in again.
+#   2. a plain joystick, buttons by their own numbers, and the same joystick
+#      described to SDL with SDL_GAMECONTROLLERCONFIG, which makes it a game
+#      controller;
+#   3. a controller plugged in after the game has started, pulled out while a
+#      button is held (which lets the button go) and plugged in again.
 # Steps in play are counted in the game's passes, so two ways of covering the
 # same distance must give the very same picture: 9 walking steps of 4 units
 # and 4 running steps of 9 both go 36 units.
@@ -308,7 +310,8 @@ Pad tap $PAD_DOWN
 Pad tap $PAD_EAST
 WaitForScreen "the Settings screen again" IsSettingsWithRed 128
 Pad passes $PAD_RIGHT 5
-WaitForScreen "wall 1's red raised by 5" IsSettingsWithRed 133
+Pad passes $PAD_LEFT 2
+WaitForScreen "wall 1's red raised by 5 and lowered by 2" IsSettingsWithRed 131
 Pad tap $PAD_NORTH
 WaitForScreen "the main menu after Y" IsMainMenu 1
 cmp -s "$SETTINGS" "$WORK/saved.set" || fail "Y wrote the settings file"
@@ -429,6 +432,24 @@ PadLast tap 15
 ExpectQuit "joystick button 15 on the main menu"
 ExpectNoKeys
 
+# The same joystick described to SDL as a game controller: B east as
+# button 1, the d-pad as buttons 11..14, Y north as button 3.
+guid=$(awk '$1 == "attached" {print $4; exit}' "$WORK/pad.log")
+[ -n "$guid" ] || fail "the virtual pad did not report its GUID"
+# Mappings name a pad by its GUID without the checksum of its name (bytes 2
+# and 3), as SDL's mapping tools write it.
+guid=${guid:0:4}0000${guid:8}
+LaunchPadGame QUORVEL_PAD_KIND=joystick \
+    SDL_GAMECONTROLLERCONFIG="$guid,Described joystick,a:b0,b:b1,x:b2,y:b3,back:b4,start:b6,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
+ExpectPadLine "Gamepad: Described joystick (game controller)"
+Pad tap $PAD_EAST
+WaitForScreen "the main menu after B of the described joystick" IsMainMenu 1
+Pad tap $PAD_DOWN
+WaitForScreen "Settings selected with the described joystick's d-pad" IsMainMenu 2
+Pad tap $PAD_UP
+PadLast tap $PAD_NORTH
+ExpectQuit "Y of the described joystick on the main menu"
+
 # 3. A controller plugged in once the game runs, then pulled out and plugged
 # in again.
 LaunchPadGame QUORVEL_PAD_ATTACH=later
@@ -439,13 +460,23 @@ Pad attach
 ExpectPadLine "Gamepad: Virtual test pad (game controller)"
 Pad tap $PAD_EAST
 WaitForScreen "the main menu after a button of the pad plugged in late" IsMainMenu 1
+Pad tap $PAD_DOWN
+Pad tap $PAD_EAST
+WaitForScreen "the Settings screen with the pad plugged in late" IsSettingsWithRed 108
+Pad hold $PAD_RIGHT
+Pad wait 200
 Pad detach
 AwaitErrorLines "Gamepad: none" 2 || fail "pulling the pad out was not reported"
+Shot "$WORK/now.png" || fail "cannot capture the window"
+red=$(PixelAt "$WORK/now.png" 312 57 | cut -d, -f1)
+[ "$red" -gt 108 ] || fail "holding the d-pad right did not raise the colour"
+sleep 0.5
+WaitForScreen "the colour staying put once the pad holding right was pulled out" IsSettingsWithRed "$red"
+echo "ok: pulling the pad out lets go of the button it held"
 Pad attach
 AwaitErrorLines "Gamepad: Virtual test pad (game controller)" 2 || fail "plugging the pad in again was not reported"
-Pad tap $PAD_DOWN
-WaitForScreen "Settings selected with the pad plugged in again" IsMainMenu 2
-Pad tap $PAD_UP
+Pad tap $PAD_NORTH
+WaitForScreen "the main menu with the pad plugged in again" IsMainMenu 1
 PadLast tap $PAD_NORTH
 ExpectQuit "Y of the pad plugged in after the start"
 ExpectNoKeys

@@ -44,7 +44,8 @@
  * Blank lines and lines starting with # are skipped.
  *
  * Report lines:
- *   attached <index> controller|joystick <name>   the pad is plugged in
+ *   attached <index> controller|joystick <guid> <name>   the pad is plugged
+ *                 in, and whether SDL sees it as a game controller
  *   detached
  *   done <n>      the n-th command (counted from 1) has been carried out
  *   key <type>    the game was given a keyboard event (SDL 1.2 type 2 or 3)
@@ -81,6 +82,8 @@ typedef int (*SetVirtualButtonFn)(SDL_Joystick*, int, Uint8);
 typedef int (*SetVirtualAxisFn)(SDL_Joystick*, int, Sint16);
 typedef SDL_bool (*IsGameControllerFn)(int);
 typedef const char* (*GetErrorFn)(void);
+typedef SDL_JoystickGUID (*GetDeviceGuidFn)(int);
+typedef void (*GetGuidStringFn)(SDL_JoystickGUID, char*, int);
 typedef int (*RealInitFn)(Uint32);
 typedef int (*RealPollEventFn)(void*);
 
@@ -94,6 +97,8 @@ static struct {
     SetVirtualAxisFn setVirtualAxis;
     IsGameControllerFn isGameController;
     GetErrorFn getError;
+    GetDeviceGuidFn getDeviceGuid;
+    GetGuidStringFn getGuidString;
 } sdl2;
 
 static RealInitFn realInit;
@@ -167,6 +172,8 @@ static int LoadSdl2(void) {
     LOAD(setVirtualButton, "SDL_JoystickSetVirtualButton");
     LOAD(setVirtualAxis, "SDL_JoystickSetVirtualAxis");
     LOAD(isGameController, "SDL_IsGameController");
+    LOAD(getDeviceGuid, "SDL_JoystickGetDeviceGUID");
+    LOAD(getGuidString, "SDL_JoystickGetGUIDString");
 #undef LOAD
     return 1;
 }
@@ -178,6 +185,7 @@ static int IsPlainJoystick(void) {
 
 static void Attach(void) {
     SDL_VirtualJoystickDesc desc;
+    char guid[33];
     const int plain = IsPlainJoystick();
     if (padIndex >= 0) return;
     memset(&desc, 0, sizeof desc);
@@ -207,7 +215,9 @@ static void Attach(void) {
         sdl2.setVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
         sdl2.setVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
     }
-    Report("attached %d %s %s", padIndex, sdl2.isGameController(padIndex) ? "controller" : "joystick", desc.name);
+    sdl2.getGuidString(sdl2.getDeviceGuid(padIndex), guid, (int)sizeof guid);
+    Report("attached %d %s %s %s", padIndex, sdl2.isGameController(padIndex) ? "controller" : "joystick", guid,
+           desc.name);
 }
 
 static void Detach(void) {
