@@ -106,6 +106,8 @@ LaunchPadGame() {
         sleep 0.1
     done
     [ -n "$WINDOW" ] || fail "no window within $((10 * SLOW)) s"
+    # SDL hands pad events only to a program whose window has the focus.
+    FocusWindow
 }
 
 # Waits up to $2 tenths of a second (times SLOW) until file $1 holds the whole

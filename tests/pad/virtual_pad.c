@@ -30,7 +30,8 @@
  *                         the command attach
  *
  * Commands, one a line, carried out one after another:
- *   tap B [MS]    press button B, hold it MS milliseconds (150), let go
+ *   tap B [MS]    press button B, hold it MS milliseconds (150) and at
+ *                 least until one pass has ended, let go
  *   passes B N    press button B, hold it for N passes of the game, let go
  *   stick X Y N [B]  push the left stick to (X, Y) (each -32768..32767,
  *                 negative left and up) for N passes, then centre it; with
@@ -262,6 +263,7 @@ static void Start(const char* line) {
         SetButton(a, 1);
         tapButton = a;
         dueMs = NowMs() + (n >= 3 ? b : TAP_MS);
+        passesEnded = 0;
         busy = 1;
         return;
     }
@@ -345,7 +347,10 @@ static void RunCommands(void) {
     }
     while (!broken) {
         if (busy) {
-            if (passesWanted > 0 ? passesEnded < passesWanted : NowMs() < dueMs) return;
+            if (passesWanted > 0 ? passesEnded < passesWanted
+                                 : NowMs() < dueMs || (tapButton >= 0 && passesEnded < 1)) {
+                return;
+            }
             busy = 0;
             passesWanted = 0;
             if (tapButton >= 0) SetButton(tapButton, 0);
