@@ -5,11 +5,12 @@
 # sent. Three runs:
 #   1. a game controller, from the splash screen to Quit: the menu moved with
 #      the d-pad; Settings entered with B, a colour raised by holding the
-#      d-pad right and saved with B, then a change backed out with Y; Play;
-#      A shows the stats; the d-pad and the left stick walk and turn; X and Y
-#      run; R stores and L jumps back; Select gives a new maze; B and the
-#      stick click hide and show the compass; the right stick, the triggers
-#      and the guide button do nothing; Start back to the menu, Y quits;
+#      d-pad right and saved with B, then a change backed out with Y; Info
+#      and Credits; Play; A shows the stats; the d-pad and the left stick
+#      walk and turn; X and Y run; R stores and L jumps back; B and the stick
+#      click hide and show the compass; the right stick, the triggers and the
+#      guide button do nothing; Select gives a new maze; the goal reached,
+#      the win screen left with a button; Start back to the menu, Y quits;
 #   2. a plain joystick, buttons by their own numbers, and the same joystick
 #      described to SDL with SDL_GAMECONTROLLERCONFIG, which makes it a game
 #      controller;
@@ -71,10 +72,10 @@ SHIM=$(cd "$(dirname "$SHIM")" && pwd)/$(basename "$SHIM")
 
 # Every maze the game may draw is the same open room, 8 x 4 cells inside its
 # walls, entered at column 4, row 3 facing along +x (x 224, y 160), its goal
-# far off in the corner.
+# straight ahead at column 9, 73 steps of 4 away.
 CopyGame "$GAME_SOURCE"
 for n in $(seq 0 24); do
-    printf '10\n6\n0\n4\n3\n9\n5\nXXXXXXXXXX\nX00000000X\nX00000000X\nX00000000X\nX00000000X\nXXXXXXXXXX\n' \
+    printf '10\n6\n0\n4\n3\n9\n3\nXXXXXXXXXX\nX00000000X\nX00000000X\nX00000000X\nX00000000X\nXXXXXXXXXX\n' \
         >"$WORK/game/Quorvel/lvl$n.qlv"
 done
 SETTINGS="$WORK/game/Quorvel/settings.set"
@@ -183,7 +184,7 @@ IsMainMenu() {
     local want=$1 png=$2 item count
     IsSettings "$png" && return 1
     for item in 1 2 3 4 5; do
-        count=$(WhiteCount "$png" "110x20+100+$((10 + 20 * item))")
+        count=$(WhiteCount "$png" "110x10+100+$((16 + 20 * item))")
         if [ "$item" -eq "$want" ]; then [ "$count" -eq 0 ] || return 1
         else [ "$count" -gt 20 ] || return 1; fi
     done
@@ -203,6 +204,21 @@ IsSettingsWithRed() {
 IsPlay() {
     "$CONVERT" "$1" -crop 320x1+0+0 +repage -fill white -opaque "rgb(1,73,255)" -fill black +opaque white \
         -colorspace Gray -format "%[fx:round(mean*w*h)]" info: | awk '{exit !($1 > 20)}'
+}
+
+# Info or Credits: white text on black, nothing in colour.
+IsTextScreen() {
+    [ "$(WhiteCount "$1" 320x220+0+20)" -gt 300 ] &&
+        [ "$("$CONVERT" "$1" -colorspace HSL -channel G -separate -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
+}
+
+# The win screen: "You WIN!" at (130, 70) and black all round it.
+IsWinScreen() {
+    local png=$1
+    [ "$("$CONVERT" "$png" -crop 190x50+130+70 +repage -colorspace Gray -threshold 0 \
+        -format "%[fx:round(mean*w*h)]" info:)" -gt 300 ] &&
+        [ "$("$CONVERT" "$png" -crop 128x240+0+0 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ] &&
+        [ "$("$CONVERT" "$png" -crop 320x100+0+140 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
 }
 
 STATS=90x30+30+210     # the read-out of position and angle
@@ -319,6 +335,24 @@ WaitForScreen "the main menu after Y" IsMainMenu 1
 cmp -s "$SETTINGS" "$WORK/saved.set" || fail "Y wrote the settings file"
 echo "ok: Y backed out of Settings without saving"
 
+Pad tap $PAD_DOWN
+Pad tap $PAD_DOWN
+WaitForScreen "Info selected" IsMainMenu 3
+Pad tap $PAD_EAST
+WaitForScreen "the Info screen" IsTextScreen
+cp "$WORK/now.png" "$WORK/info.png"
+Pad tap $PAD_NORTH
+WaitForScreen "the main menu after Y on Info" IsMainMenu 1
+Pad tap $PAD_UP
+Pad tap $PAD_UP
+WaitForScreen "Credits selected, the menu wrapping round upwards" IsMainMenu 4
+Pad tap $PAD_EAST
+WaitForScreen "the Credits screen" IsTextScreen
+[ "$(Differing "$WORK/info.png" "$WORK/now.png")" -gt 0 ] || fail "Credits look the same as Info"
+Pad tap $PAD_NORTH
+WaitForScreen "the main menu after Y on Credits" IsMainMenu 1
+echo "ok: Info and Credits shown, Y back from each"
+
 Pad tap $PAD_EAST
 WaitForScreen "a frame of play after Play" StatsHidden
 Pad tap $PAD_WEST
@@ -398,6 +432,12 @@ Pad passes $PAD_UP 9
 ExpectSame walked "walked again"
 Pad tap $PAD_BACK
 ExpectSame start "Select starts a new maze"
+Pad hold $PAD_UP
+WaitForScreen "the win screen after walking to the goal" IsWinScreen
+Pad release $PAD_UP
+Keep win
+Pad tap $PAD_SOUTH
+ExpectSame start "the goal reached, the win screen shown, a button starts the next maze"
 Pad tap $PAD_WEST
 WaitForScreen "play without the stats after A again" StatsHidden
 
