@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop_present.h"
 #include "platform/hotkeys.h"
 #include "platform/keymap.h"
 #include "platform/padmap.h"
@@ -63,7 +64,7 @@ bool WindowInvisible() {
 
 void PlatformBeforeVideo() {
     // sdl12-compat reads its hints from the environment; keep what the user set.
-    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
+    ChoosePresentPath();
     if (std::getenv(CONTROLLER_HINT) == nullptr) {
         setenv(CONTROLLER_HINT, "1", 1);
         controllerHintOurs = true;
