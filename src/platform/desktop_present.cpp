@@ -7,14 +7,15 @@
 // renderer does the same scaling as one plain copy on the CPU, which costs a
 // few percent of one core in the 3x window, but grows with the number of
 // pixels shown: on a large display in full screen a GPU does it for nothing.
-// So OpenGL is asked once at start-up what draws it, and keeps the job only
-// when that is a GPU.
+// So where a GPU device is present, OpenGL is asked once at start-up what
+// draws it, and keeps the job only when that is the GPU.
 //
 // libEGL and libX11 are opened at run time: the game does not need either to
 // build or to run, and without them it takes the software renderer.
 #include "platform/desktop_present.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,9 +73,21 @@ Function Symbol(void* library, const char* name) {
     return reinterpret_cast<Function>(dlsym(library, name));
 }
 
+// A GPU shows itself as a DRM device node, or NVIDIA's own. Without one,
+// OpenGL can only be software, and asking it (loading Mesa and LLVM) would
+// cost start-up time and memory for nothing.
+bool GpuDeviceFound() {
+    constexpr const char* DEVICES[] = {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/dri/card1", "/dev/nvidia0"};
+    for (const char* device : DEVICES) {
+        if (access(device, F_OK) == 0) return true;
+    }
+    return false;
+}
+
 // True when an OpenGL context on this display is drawn by a GPU; false when
 // it is drawn in software or none can be made.
 bool OpenGlOnGpu() {
+    if (!GpuDeviceFound()) return false;
     void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (egl == nullptr) return false;
     auto getDisplay = Symbol<EglDisplay (*)(void*)>(egl, "eglGetDisplay");
