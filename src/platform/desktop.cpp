@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/desktop_pad.h"
+#include "platform/desktop_present.h"
 #include "platform/hotkeys.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
@@ -55,7 +56,7 @@ bool WindowInvisible() {
 
 void PlatformBeforeVideo() {
     // sdl12-compat reads its hints from the environment; keep what the user set.
-    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
+    ChoosePresentPath();
     PadBeforeVideo();
 }
 

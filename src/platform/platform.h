@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 // Called by main before SDL_Init. Sets up what the window and the controls
-// need on this platform (on a desktop: the window scaling hint and the hint
+// need on this platform (on a desktop: the hints of the present path and the hint
 // that shows game controllers in one fixed layout, each unless the user set it).
 void PlatformBeforeVideo();
 

@@ -6,7 +6,7 @@
 #     saves 002;
 #   - neither F12 nor F11 ends the splash wait (they never reach the game),
 #     while a key for the game still does.
-# Full screen itself needs a window manager, so it is not switched here.
+# Full screen itself needs a window manager: fullscreen.sh switches it.
 # Usage: bash tests/e2e/desktop_keys.sh <game folder>   (for example build/game)
 set -u
 

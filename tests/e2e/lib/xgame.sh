@@ -14,7 +14,7 @@
 #
 # This folder sits below tests/e2e so that the test glob does not run it.
 #
-# State the scripts read: WORK, DISPLAY, XVFB_PID, GAME_PID, GAME_STATUS,
+# State the scripts read: WORK, DISPLAY, XVFB_PID, WM_PID, GAME_PID, GAME_STATUS,
 # WINDOW, WINDOW_NAME, CONVERT. The game's output goes to $WORK/stdout.txt and
 # $WORK/stderr.txt. A script may define OnFail (run by fail before it exits)
 # and OnCleanup (run first at exit, while the display is still up).
@@ -27,6 +27,7 @@ WINDOW_NAME="Quorvel! 3D"
 FAIL_PREFIX="FAIL: "
 WORK=""
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 GAME_STATUS=""
 GAME_LAUNCHED=""
@@ -70,6 +71,7 @@ MakeWorkFolder() {
 CleanUp() {
     if declare -F OnCleanup >/dev/null; then OnCleanup; fi
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
     [ -n "$WORK" ] && rm -rf "$WORK"
@@ -114,6 +116,44 @@ StartXvfb() {
         echo "note: Xvfb did not start on $DISPLAY; trying the next display number" >&2
         n=$((n + 1))
     done
+}
+
+# Starts openbox on $DISPLAY (switching to full screen needs a window manager)
+# and waits up to 10 s for it to take the screen; sets WM_PID.
+StartWindowManager() {
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$WORK/openbox.log" >&2
+    fail "openbox did not take the screen on $DISPLAY"
+}
+
+# "<width>x<height>+<x>+<y>" of the game's window, its position on the screen.
+WindowGeometry() {
+    xwininfo -id "$WINDOW" 2>/dev/null | awk '
+        /Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+        END {printf "%sx%s+%s+%s\n", w, h, x, y}'
+}
+
+# Waits up to 5 s for the game's window to be $1 pixels ("<w>x<h>"), and at
+# the position $2 ("+<x>+<y>") if given; status 1 if it did not get there.
+AwaitGeometry() {
+    local geometry
+    for _ in $(seq 1 50); do
+        geometry=$(WindowGeometry)
+        if [ -n "${2:-}" ]; then
+            [ "$geometry" = "$1$2" ] && return 0
+        else
+            case $geometry in "$1"+*) return 0 ;; esac
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 # The process id in the lock file of display number $1 (empty if none).
@@ -164,6 +204,18 @@ WaitForWindow() {
         fail "no window named \"$WINDOW_NAME\": the game ended with status $GAME_STATUS"
     fi
     fail "no window named \"$WINDOW_NAME\" within 10 s"
+}
+
+# Sets WINDOW again, to the game's window that is shown now: SDL may replace
+# the first window it made (for OpenGL) once the video mode is set.
+FindShownWindow() {
+    local shown
+    for _ in $(seq 1 50); do
+        shown=$(xdotool search --onlyvisible --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
+        [ -n "$shown" ] && WINDOW=$shown && return 0
+        sleep 0.1
+    done
+    fail "no window named \"$WINDOW_NAME\" is shown"
 }
 
 # Waits up to 5 s for the game to print the whole line $1 on standard
