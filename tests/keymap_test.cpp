@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/keymap.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 

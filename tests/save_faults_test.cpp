@@ -12,7 +12,7 @@
 #include "shell/controls.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -41,9 +41,9 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
     GetParam().arrange();
 
     ScriptStart(ChangeAndSave());
-    StartCapture();
+    StartErrorCapture();
     RunMenuLoop();
-    const std::string output = StopCapture();
+    const std::string output = StopErrorCapture();
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
@@ -80,9 +80,9 @@ TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
     ASSERT_EQ(chmod("Quorvel", 0555), 0);
 
     ScriptStart(ChangeAndSave());
-    StartCapture();
+    StartErrorCapture();
     RunMenuLoop();
-    const std::string output = StopCapture();
+    const std::string output = StopErrorCapture();
     chmod("Quorvel", 0755);
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);

@@ -8,7 +8,7 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -103,7 +103,9 @@ TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
     fs::remove("Quorvel/arrow7.bmp");
     ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
     StartCapture();
+    StartErrorCapture();
     int status = GameMain();
+    std::string errors = StopErrorCapture();
     std::string printed = StopCapture();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(arrowImages[6], nullptr);
@@ -112,10 +114,9 @@ TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
             EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
         }
     }
-    size_t end = printed.find('\n');
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_NE(printed.substr(0, end).find("Quorvel/arrow7.bmp"), std::string::npos) << printed;
-    EXPECT_EQ(printed.substr(end + 1), SERIAL_LINE);
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    EXPECT_NE(errors.find("Quorvel/arrow7.bmp"), std::string::npos) << errors;
+    EXPECT_EQ(printed, SERIAL_LINE);
 }
 
 TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
@@ -128,10 +129,10 @@ TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
         promptPixels = CountNot(surface, 75, 200, 245, 40, 0x000000);
         restBlack = RectIs(surface, 0, 0, 320, 200, 0x000000) && RectIs(surface, 0, 200, 75, 40, 0x000000);
     });
-    StartCapture();
+    StartErrorCapture();
     EXPECT_EQ(GameMain(), 0);
-    std::string printed = StopCapture();
+    std::string errors = StopErrorCapture();
     EXPECT_GT(promptPixels, 100);
     EXPECT_TRUE(restBlack);
-    EXPECT_NE(printed.find("Quorvel/splash.bmp"), std::string::npos) << printed;
+    EXPECT_NE(errors.find("Quorvel/splash.bmp"), std::string::npos) << errors;
 }

@@ -28,7 +28,3 @@ int GameMain();
 // the process with the system menu program. Returns only when that program
 // cannot be started; the backdrop and the font must not be used after it.
 void ExitToSystemMenu();
-
-// Loads a BMP picture; a file that cannot be loaded gives null and one line on
-// standard output.
-SDL_Surface* LoadPicture(const char* path);

@@ -27,6 +27,7 @@ void GameFolderTest::SetUp() {
 
 void GameFolderTest::TearDown() {
     StopCapture();
+    StopErrorCapture();
     fs::current_path(oldDirectory_);
     std::error_code ignored;
     fs::permissions(folder_ + "/Quorvel", fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -126,6 +127,7 @@ bool RectIs(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb) {
 namespace {
 
 bool capturing = false;  // a test that failed mid-capture must not break the next one
+bool capturingErrors = false;
 
 }  // namespace
 
@@ -141,4 +143,18 @@ std::string StopCapture() {
     std::fflush(stdout);
     capturing = false;
     return ::testing::internal::GetCapturedStdout();
+}
+
+void StartErrorCapture() {
+    if (capturingErrors) StopErrorCapture();
+    std::fflush(stderr);
+    ::testing::internal::CaptureStderr();
+    capturingErrors = true;
+}
+
+std::string StopErrorCapture() {
+    if (!capturingErrors) return "";
+    std::fflush(stderr);
+    capturingErrors = false;
+    return ::testing::internal::GetCapturedStderr();
 }

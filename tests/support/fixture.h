@@ -57,3 +57,7 @@ int CountNot(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb);
 // Captures what the code under test writes to standard output.
 void StartCapture();
 std::string StopCapture();
+
+// Captures what the code under test writes to standard error.
+void StartErrorCapture();
+std::string StopErrorCapture();
