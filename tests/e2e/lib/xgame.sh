@@ -167,10 +167,11 @@ WaitForWindow() {
 }
 
 # Waits up to 5 s for the game to print the whole line $1 on standard
-# output; status 1 if it did not.
+# output (on standard error with a second argument "stderr"); status 1 if it
+# did not.
 AwaitLine() {
     for _ in $(seq 1 50); do
-        grep -qxF "$1" "$WORK/stdout.txt" && return 0
+        grep -qxF "$1" "$WORK/${2:-stdout}.txt" && return 0
         sleep 0.1
     done
     return 1
