@@ -8,7 +8,9 @@
 #   - arial.ttf cut to 70,000 bytes: the game starts and says in one line
 #     that the font cannot be used;
 #   - a file size limit smaller than a screenshot: F12 says "File too large"
-#     and leaves no file, and the game goes on.
+#     and leaves no file, and the game goes on;
+#   - the level tool's render with that 102-byte picture as an arrow: it
+#     names the picture in one line and draws the frame, in bounded memory.
 # Usage: bash tests/e2e/hostile_files.sh <game folder>   (for example build/game)
 set -u
 
@@ -21,6 +23,16 @@ RequireTools Xvfb xdotool xwd convert python3
 MakeWorkFolder quorvel-e2e
 StartXvfb 191 240
 
+# A 102-byte BMP file whose header declares 60000 x 60000 pixels.
+MakeBomb() {
+    python3 - "$1" <<'PY'
+import struct, sys
+header = b"BM" + struct.pack("<IHHI", 102, 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, 60000, 60000, 1, 24, 0, 0, 0, 0, 0, 0)
+open(sys.argv[1], "wb").write(header + info + b"\x80" * 48)
+PY
+}
+
 ExpectError() {
     grep -qF "$1" "$WORK/stderr.txt" || fail "standard error does not say \"$1\""
 }
@@ -29,12 +41,7 @@ ExpectError() {
 CopyGame "$GAME_SOURCE"
 rm -f "$WORK/game/Quorvel/settings.set" "$WORK/game/Quorvel/arrow5.bmp"
 mkfifo "$WORK/game/Quorvel/settings.set" "$WORK/game/Quorvel/arrow5.bmp"
-python3 - "$WORK/game/Quorvel/splash.bmp" <<'PY'
-import struct, sys
-header = b"BM" + struct.pack("<IHHI", 102, 0, 0, 54)
-info = struct.pack("<IiiHHIIiiII", 40, 60000, 60000, 1, 24, 0, 0, 0, 0, 0, 0)
-open(sys.argv[1], "wb").write(header + info + b"\x80" * 48)
-PY
+MakeBomb "$WORK/game/Quorvel/splash.bmp"
 LaunchGame
 WaitForWindow
 WaitForStartLine
@@ -86,5 +93,15 @@ leftover=$(find "$WORK/game" -maxdepth 1 -name 'quorvel-shot-*' | head -n 1)
 xdotool key --window "$WINDOW" Escape
 ExpectExit "Escape at the splash screen" 0
 echo "ok: F12 past the file size limit says File too large and leaves no file"
+
+# 4. The level tool reads its arrows the same way.
+MakeBomb "$WORK/game/Quorvel/arrow5.bmp"
+(cd "$WORK/game" && ulimit -v 2000000 && exec timeout 30 ./quorvel-level render Quorvel/lvl0.qlv -o "$WORK/frame.bmp" \
+    >"$WORK/stdout.txt" 2>"$WORK/stderr.txt")
+status=$?
+ExpectError "Quorvel/arrow5.bmp: picture not loaded (declares 60000 x 60000 pixels"
+[ "$status" -eq 0 ] || fail "render ended with status $status"
+[ -f "$WORK/frame.bmp" ] || fail "render drew no frame"
+echo "ok: render names the 60000 x 60000 arrow in one line and draws the frame"
 
 echo "PASS"
