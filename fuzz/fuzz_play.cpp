@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_setup.h"
-#include "platform/scripted.h"
 #include "maze/level.h"
 #include "maze/play.h"
+#include "platform/scripted.h"
 #include "shell/controls.h"
 #include "shell/game.h"
 #include "view/frame.h"
@@ -19,8 +19,8 @@
 namespace {
 
 constexpr const char* LEVEL_PATH = "Quorvel/lvl0.qlv";
-// Every pass draws a whole frame, the bulk of an input's time: 64 passes of
-// two moves each keep the walk as long as it was with a quarter of the frames.
+// Every pass draws a whole frame, the bulk of an input's time: two moves a
+// pass give a long walk from few frames.
 constexpr size_t PASSES = 64;
 constexpr size_t MOVES_PER_PASS = 2;
 

@@ -9,15 +9,10 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_setup.h"
-#include "platform/scripted.h"
 #include "menu/menu.h"
+#include "platform/scripted.h"
 #include "shell/controls.h"
 #include "shell/settings.h"
-
-namespace {
-
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGameSetUp(argc, argv);
@@ -32,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool save = size % 2 == 1;
     std::vector<Drain> drains = {{Press(BUTTON_DOWN)}, {Press(BUTTON_B)}};
     for (int item = 1; item <= 6; ++item) {
-        // One step right, two left: every value passes 0 or 255 on some input.
+        // One step right, two left: a component at 0 or 255 crosses its wrap.
         drains.push_back({Press(BUTTON_RIGHT)});
         drains.push_back({Release(BUTTON_RIGHT), Press(BUTTON_LEFT)});
         drains.push_back({});

@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include "shell/game.h"
+
 // No picture may be larger than the screen: nothing beyond 320 x 240 can ever
 // be shown, and the check keeps a header that declares millions of pixels
 // from allocating gigabytes.
-constexpr int MAX_PICTURE_WIDTH = 320;
-constexpr int MAX_PICTURE_HEIGHT = 240;
+constexpr int MAX_PICTURE_WIDTH = SCREEN_WIDTH;
+constexpr int MAX_PICTURE_HEIGHT = SCREEN_HEIGHT;
 
 // Loads the BMP picture at path. Only a regular file is opened (a FIFO is
 // never waited on); its header must declare at most 320 x 240 pixels, and an
