@@ -30,7 +30,7 @@ test: all asan fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
-	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON >/dev/null
@@ -39,11 +39,11 @@ asan: deps
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DQUORVEL_FUZZ=ON >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_level fuzz_settings
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_loader fuzz_play fuzz_settings
 
 fuzz: fuzz-build
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
 
 soak: all
 	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/soak/soak.sh $(BUILD)/game data/levels

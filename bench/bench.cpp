@@ -74,10 +74,10 @@ void SettingsPass(benchmark::State& state) {
 // The real win screen loop for WIN_PASSES passes, ended by a press; the font
 // switch it starts with is spread over those passes.
 void WinScreenPasses(benchmark::State& state) {
-    std::vector<BenchDrain> drains(WIN_PASSES - 1);
-    drains.push_back({BenchPress(BUTTON_B)});
+    std::vector<Drain> drains(WIN_PASSES - 1);
+    drains.push_back({Press(BUTTON_B)});
     for (auto _ : state) {
-        BenchScriptStart(drains);
+        ScriptStart(drains, RunOut::Exit);
         ShowWinScreen(screen);
     }
     state.counters["passes"] = WIN_PASSES;

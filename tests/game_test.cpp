@@ -12,7 +12,7 @@
 #include "shell/text.h"
 #include "support/fixture.h"
 #include "support/menu_frames.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 

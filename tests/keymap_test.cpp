@@ -12,10 +12,10 @@
 #include "maze/play.h"
 #include "maze/selection.h"
 #include "platform/keymap.h"
+#include "platform/scripted.h"
 #include "shell/controls.h"
 #include "shell/game.h"
 #include "support/fixture.h"
-#include "support/script.h"
 #include "view/frame.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 

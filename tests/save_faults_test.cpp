@@ -12,7 +12,7 @@
 #include "shell/controls.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,10 @@
 // F12's screenshots: numbered BMP files that never replace one another.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/screenshot.h"
@@ -87,8 +90,7 @@ TEST_F(ScreenshotTest, AFailureSaysWhyInOneLineAndLeavesNoFile) {
     StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(screen), 0);
     std::string printed = StopErrors();
-    EXPECT_EQ(printed.rfind("Screenshot not saved: quorvel-shot-001.bmp: ", 0), 0u) << printed;
-    EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
+    EXPECT_EQ(printed, "Screenshot not saved: writing quorvel-shot-001.bmp.new: No such file or directory\n");
     ASSERT_EQ(chdir(folder_.c_str()), 0);
     EXPECT_FALSE(FileExists("quorvel-shot-001.bmp"));
 
@@ -96,6 +98,44 @@ TEST_F(ScreenshotTest, AFailureSaysWhyInOneLineAndLeavesNoFile) {
     StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(nullptr), 0);
     EXPECT_EQ(StopErrors(), "Screenshot not saved: nothing has been shown yet\n");
+}
+
+// A write that fails names its real cause, and leaves neither the picture
+// nor a part of it behind.
+TEST_F(ScreenshotTest, AFailedWriteSaysItsCauseAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"disk full", [] { std::filesystem::create_symlink("/dev/full", "quorvel-shot-001.bmp.new"); },
+         "No space left on device"},
+        {"file size limit",
+         [] {
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 4096;
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "File too large"},
+    };
+    const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // as the game runs
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        StartErrorCapture();
+        const int number = SaveScreenshot(screen);
+        const std::string printed = StopErrorCapture();
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        EXPECT_EQ(number, 0);
+        EXPECT_EQ(printed, std::string("Screenshot not saved: writing quorvel-shot-001.bmp.new: ") + c.cause + "\n");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("quorvel-shot-001.bmp")));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("quorvel-shot-001.bmp.new")));
+    }
+    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(ScreenshotTest, WhenEveryNumberIsTakenNothingIsSaved) {

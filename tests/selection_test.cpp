@@ -18,7 +18,7 @@
 #include "shell/game.h"
 #include "shell/text.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 #include "view/frame.h"
 
 namespace {

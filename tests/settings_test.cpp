@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "shell/settings.h"
@@ -91,6 +92,53 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
         EXPECT_EQ(WallColours, c.expected);
         EXPECT_EQ(CountLines(printed), c.linesPrinted) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), c.text);
+    }
+}
+
+// A file that is there but cannot be opened is the player's: the defaults
+// are used for this run, one line says why, and the file is not touched.
+TEST_F(SettingsTest, AFileThatCannotBeOpenedIsNeverOverwritten) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+        bool rootReads;  // permission bits do not stop root
+    };
+    const Case cases[] = {
+        {"dangling link", [] { fs::create_symlink("nowhere.set", SETTINGS_PATH); }, "No such file or directory", false},
+        {"link loop", [] { fs::create_symlink("settings.set", SETTINGS_PATH); }, "Too many levels of symbolic links",
+         false},
+        {"FIFO", [] { mkfifo(SETTINGS_PATH, 0644); }, "not a regular file", false},
+        {"folder", [] { fs::create_directory(SETTINGS_PATH); }, "not a regular file", false},
+        {"unreadable",
+         [] {
+             WriteFile(SETTINGS_PATH, "1 2 3 4 5 6\n");
+             fs::permissions(SETTINGS_PATH, fs::perms::none);
+         },
+         "Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        if (c.rootReads && access(SETTINGS_PATH, R_OK) == 0) {
+            fs::remove(SETTINGS_PATH);
+            continue;
+        }
+        const fs::file_status before = fs::symlink_status(SETTINGS_PATH);
+        const fs::path linkBefore = fs::is_symlink(before) ? fs::read_symlink(SETTINGS_PATH) : fs::path();
+        WallColours = {0, 0, 0, 0, 0, 0};
+        StartErrorCapture();
+        LoadSettings();
+        const std::string errors = StopErrorCapture();
+        EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
+        EXPECT_EQ(errors, std::string(SETTINGS_PATH) + ": cannot be opened (" + c.reason +
+                              "); the default wall colours are used and the file is left as it is\n");
+        const fs::file_status after = fs::symlink_status(SETTINGS_PATH);
+        EXPECT_EQ(after.type(), before.type());
+        EXPECT_EQ(after.permissions(), before.permissions());
+        EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
+        EXPECT_EQ(fs::is_symlink(after) ? fs::read_symlink(SETTINGS_PATH) : fs::path(), linkBefore);
+        fs::remove(SETTINGS_PATH);
     }
 }
 

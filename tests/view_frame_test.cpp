@@ -11,6 +11,7 @@
 
 #include "maze/level.h"
 #include "shell/game.h"
+#include "shell/pictures.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "support/fixture.h"
@@ -65,11 +66,9 @@ protected:
         WallColours = DEFAULT_WALL_COLOURS;
         SetFontSize(PLAY_FONT_SIZE);
         ASSERT_NE(currentFont, nullptr);
+        for (int k = 1; k <= ARROW_COUNT; ++k) CopyFromGame("Quorvel/arrow" + std::to_string(k) + ".bmp");
+        ASSERT_EQ(LoadPictures(), ARROW_COUNT);
         for (int k = 1; k <= ARROW_COUNT; ++k) {
-            std::string path = "Quorvel/arrow" + std::to_string(k) + ".bmp";
-            CopyFromGame(path);
-            arrowImages[k - 1] = LoadPicture(path.c_str());
-            ASSERT_NE(arrowImages[k - 1], nullptr) << path;
             // A 32-bit copy to read the expected pixels from.
             arrowPixels[k - 1] = SDL_ConvertSurface(arrowImages[k - 1], screen->format, SDL_SWSURFACE);
             ASSERT_NE(arrowPixels[k - 1], nullptr);

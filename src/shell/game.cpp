@@ -3,11 +3,13 @@
 #include <SDL_ttf.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "menu/menu.h"
 #include "platform/platform.h"
 #include "shell/input.h"
+#include "shell/pictures.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 
@@ -22,16 +24,10 @@ constexpr const char* SYSTEM_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
 
 }  // namespace
 
-SDL_Surface* LoadPicture(const char* path) {
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
-    SDL_Surface* picture = stream != nullptr ? SDL_LoadBMP_RW(stream, 1) : nullptr;
-    if (picture == nullptr) {
-        std::fprintf(stderr, "%s: picture not loaded (%s); it will not be drawn\n", path, SDL_GetError());
-    }
-    return picture;
-}
-
 void GameMain() {
+    // Past the file size limit a write then fails with "File too large",
+    // which the saves report, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     PlatformBeforeVideo();
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0);
@@ -45,11 +41,7 @@ void GameMain() {
     // from black so that a missing splash picture leaves the prompt on black.
     SDL_FillRect(screen, nullptr, 0);
 
-    for (int k = 1; k <= ARROW_COUNT; ++k) {
-        char path[40];
-        std::snprintf(path, sizeof path, "Quorvel/arrow%d.bmp", k);
-        arrowImages[k - 1] = LoadPicture(path);
-    }
+    LoadPictures();
     backdrop = LoadPicture("Quorvel/splash.bmp");
     SDL_JoystickOpen(0);  // kept open for the whole run; the handle is not needed
     TTF_Init();

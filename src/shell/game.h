@@ -36,7 +36,3 @@ extern std::array<SDL_Surface*, ARROW_COUNT> arrowImages;
 // cannot be started; the backdrop and the font must not be used after it.
 // Called only by QuitGame.
 void ExitToSystemMenu();
-
-// Loads a BMP picture; a file that cannot be loaded gives null and one line on
-// standard error.
-SDL_Surface* LoadPicture(const char* path);

@@ -23,8 +23,10 @@ struct Rgb {
 };
 
 // Makes "Quorvel/arial.ttf" at size points the current font and closes the
-// one that was current. A font that cannot be opened leaves no current font
-// and is reported once per run.
+// one that was current. Only a regular file is opened, and a font must draw a
+// test letter to count (a file cut short may open and draw nothing). A font
+// that cannot be used leaves no current font and is reported in one line on
+// standard error, once for as long as it stays broken.
 void SetFontSize(Uint8 size);
 
 // Draws text (Latin-1) with its top-left corner at (x, y), blended over what

@@ -71,9 +71,9 @@ echo "ok: b went on past the splash screen"
 # the game's own diagnostics.
 [ "$(cat "$WORK/stdout.txt")" = "If you can read this then your Serial Cable is working!" ] ||
     fail "standard output holds more than the start-up line"
-grep -v "^Screenshot saved: quorvel-shot-00[1-4].bmp$" "$WORK/stderr.txt" | grep . &&
-    fail "the game printed more than the screenshot lines on standard error"
-echo "ok: standard output holds only the start-up line, standard error only the screenshot lines"
+grep -v -e "^Screenshot saved: quorvel-shot-00[1-4].bmp$" -e "^Gamepad: none$" "$WORK/stderr.txt" | grep . &&
+    fail "the game printed more than the pad and screenshot lines on standard error"
+echo "ok: standard output holds only the start-up line, standard error only the pad and screenshot lines"
 
 xdotool key --window "$WINDOW" Escape
 WaitForGameEnd 10 || fail "Escape did not end the game"

@@ -63,14 +63,14 @@ NotInBlocks() {
 # Saves the game's own 320x240 picture (F12) as the PNG $1.
 GameShot() {
     local before
-    before=$(grep -c "^Screenshot saved:" "$WORK/stdout.txt")
+    before=$(grep -c "^Screenshot saved:" "$WORK/stderr.txt")
     Key F12
     for _ in $(seq 1 50); do
-        [ "$(grep -c "^Screenshot saved:" "$WORK/stdout.txt")" -gt "$before" ] && break
+        [ "$(grep -c "^Screenshot saved:" "$WORK/stderr.txt")" -gt "$before" ] && break
         sleep 0.1
     done
     local name
-    name=$(grep "^Screenshot saved:" "$WORK/stdout.txt" | tail -n 1 | sed 's/^Screenshot saved: //')
+    name=$(grep "^Screenshot saved:" "$WORK/stderr.txt" | tail -n 1 | sed 's/^Screenshot saved: //')
     [ -f "$WORK/game/$name" ] || fail "F12 saved no screenshot"
     "$CONVERT" "bmp:$WORK/game/$name" "png:$1" || fail "cannot read the screenshot $name"
 }

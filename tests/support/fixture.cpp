@@ -12,7 +12,7 @@
 #include "shell/game.h"
 #include "shell/settings.h"
 #include "shell/text.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 
