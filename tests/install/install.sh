@@ -127,7 +127,7 @@ ROOT="$WORK/root"
 DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr/local >"$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log" >&2; fail "cmake --install into $ROOT failed"; }
 LAUNCHER="$ROOT/usr/local/games/quorvel"
-DATA="$ROOT/usr/local/share/quorvel/Quorvel"
+DATA="$ROOT/usr/local/share/games/quorvel/Quorvel"
 [ -x "$LAUNCHER" ] || fail "no launcher at $LAUNCHER"
 ProvideFont "$ROOT" "$DATA/arial.ttf"
 # Of the shipped levels only lvl3.qlv stays, so that whatever number the game
@@ -181,7 +181,7 @@ dpkg-deb -f "$DEB" Depends | grep -q 'libsdl' || fail "the package does not depe
 
 DEB_ROOT="$WORK/deb-root"
 dpkg -x "$DEB" "$DEB_ROOT" || fail "dpkg -x $DEB failed"
-DATA="$DEB_ROOT/usr/share/quorvel/Quorvel"
+DATA="$DEB_ROOT/usr/share/games/quorvel/Quorvel"
 ProvideFont "$DEB_ROOT" "$DATA/arial.ttf"
 chmod -R a-w "$DEB_ROOT"
 Manifest "$DEB_ROOT" >"$WORK/deb-before.txt"
