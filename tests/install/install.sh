@@ -130,6 +130,12 @@ LAUNCHER="$ROOT/usr/local/games/quorvel"
 DATA="$ROOT/usr/local/share/games/quorvel/Quorvel"
 [ -x "$LAUNCHER" ] || fail "no launcher at $LAUNCHER"
 ProvideFont "$ROOT" "$DATA/arial.ttf"
+help=$(env HOME="$PLAYER_HOME" XDG_DATA_HOME="$PLAYER_DATA" "$LAUNCHER" --help) &&
+    grep -qF "$FOLDER" <<<"$help" || fail "quorvel --help does not name the player's game folder $FOLDER: $help"
+"$LAUNCHER" --fullscreen 2>/dev/null
+[ $? -eq 2 ] || fail "quorvel with an unknown option did not end with status 2"
+[ ! -e "$FOLDER" ] || fail "quorvel --help or a wrong option made the game folder"
+echo "ok: quorvel --help names the game folder; an unknown option is refused"
 # Of the shipped levels only lvl3.qlv stays, so that whatever number the game
 # draws, it plays number 3.
 find "$DATA" -name 'lvl*.qlv' ! -name lvl3.qlv -delete
