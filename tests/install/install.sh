@@ -8,8 +8,9 @@
 #      shipped one; the installed files are unchanged.
 #   2. The Debian package, built with cpack and accepted by lintian, unpacked
 #      with dpkg -x into another read-only root. Its launcher, run for the
-#      same player, keeps their settings and level and links their game
-#      folder to the package's data; the colour round trip works again.
+#      same player (XDG_DATA_HOME unset now), keeps their settings and level
+#      and links their game folder to the package's data; the colour round
+#      trip works again.
 #   3. The desktop entry, the AppStream metainfo, the icons and the manual
 #      page, as installed.
 # Usage: bash tests/install/install.sh <build folder>
@@ -27,10 +28,12 @@ OnCleanup() {
 }
 StartXvfb 191 240
 
+# The player: the make install runs name their data folder in XDG_DATA_HOME,
+# the package's runs leave it to the default below HOME, the same folder.
 PLAYER_HOME="$WORK/home"
-PLAYER_DATA="$WORK/xdg-data"
+PLAYER_DATA="$PLAYER_HOME/.local/share"
 FOLDER="$PLAYER_DATA/quorvel"
-mkdir -p "$PLAYER_HOME" "$PLAYER_DATA"
+mkdir -p "$PLAYER_HOME"
 
 # A level that is won where it starts: the start lies in the goal cell.
 OWN_LEVEL=$(printf '5\n5\n0\n3\n3\n3\n3\nXXXXX\nX000X\nX000X\nX000X\nXXXXX\n')
@@ -54,14 +57,14 @@ Manifest() {
 }
 
 # Starts the launcher $1 for the player in the background, as LaunchGame
-# starts a game folder's program; any NAME=value arguments go into its
-# environment.
+# starts a game folder's program; any further arguments (NAME=value, -u NAME)
+# go to env before it.
 LaunchInstalled() {
     local launcher=$1
     shift
     : >"$WORK/stdout.txt"
     : >"$WORK/stderr.txt"
-    (exec env HOME="$PLAYER_HOME" "$@" "$launcher" >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
+    (exec env "$@" HOME="$PLAYER_HOME" "$launcher" >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
     GAME_PID=$!
     GAME_STATUS=""
     GAME_LAUNCHED=1
@@ -194,7 +197,7 @@ Manifest "$DEB_ROOT" >"$WORK/deb-before.txt"
 
 # The same player: what they saved with the other install stays theirs.
 saved=$(cat "$FOLDER/Quorvel/settings.set")
-LaunchInstalled "$DEB_ROOT/usr/games/quorvel" XDG_DATA_HOME="$PLAYER_DATA"
+LaunchInstalled "$DEB_ROOT/usr/games/quorvel" -u XDG_DATA_HOME
 swatch=$(SettingsSwatch kept)
 [ "$swatch" = "$(head -n 1 <<<"$saved"),0,2" ] || fail "the package's game shows the swatch $swatch, not the colour the player saved before"
 Key y
@@ -207,7 +210,7 @@ for f in "$DATA"/*; do
 done
 echo "ok: the package's launcher kept the player's files and linked the rest to its own data"
 
-ColourRoundTrip "$DEB_ROOT/usr/games/quorvel" "package" XDG_DATA_HOME="$PLAYER_DATA"
+ColourRoundTrip "$DEB_ROOT/usr/games/quorvel" "package" -u XDG_DATA_HOME
 Key y
 Key Escape
 ExpectExit "package: Escape at the menu" 0
