@@ -13,8 +13,7 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench \
-	game play-deps install deb
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench
 
 # Everything, tests and benchmarks included, with the developers' packages.
 all: deps
@@ -23,6 +22,8 @@ all: deps
 
 deps:
 	@sh scripts/install-deps play test deb
+
+.PHONY: game play-deps install deb
 
 # Only the game, its tools and what installing needs, with the players' packages.
 game: play-deps
@@ -48,13 +49,13 @@ play: game
 	cd $(BUILD)/game && ./quorvel
 
 test: all asan fuzz-build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 fuzz-build: deps
