@@ -132,6 +132,11 @@ DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr/local >"$WORK/install.log
 LAUNCHER="$ROOT/usr/local/games/quorvel"
 DATA="$ROOT/usr/local/share/games/quorvel/Quorvel"
 [ -x "$LAUNCHER" ] || fail "no launcher at $LAUNCHER"
+# Every data file the build made is installed (what the game itself writes,
+# the settings and their temporary, stays out).
+(cd "$BUILD/game/Quorvel" && ls | grep -vxE 'settings\.set(\.new)?') >"$WORK/built.txt"
+(cd "$DATA" && ls) >"$WORK/installed.txt"
+diff "$WORK/built.txt" "$WORK/installed.txt" >&2 || fail "the installed data differ from the build's game folder"
 ProvideFont "$ROOT" "$DATA/arial.ttf"
 help=$(env HOME="$PLAYER_HOME" XDG_DATA_HOME="$PLAYER_DATA" "$LAUNCHER" --help) &&
     grep -qF "$FOLDER" <<<"$help" || fail "quorvel --help does not name the player's game folder $FOLDER: $help"
