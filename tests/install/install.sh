@@ -224,11 +224,17 @@ diff "$WORK/deb-before.txt" "$WORK/deb-after.txt" >&2 || fail "the package's fil
 echo "ok: the package's files are unchanged"
 
 # --- 3. what the desktop reads ------------------------------------------
-desktop-file-validate "$DEB_ROOT"/usr/share/applications/*.desktop || fail "desktop-file-validate rejects the desktop entry"
-appstreamcli validate --no-net "$DEB_ROOT"/usr/share/metainfo/*.metainfo.xml >"$WORK/appstream.txt" 2>&1 ||
+ENTRY=$(ls "$DEB_ROOT"/usr/share/applications/*.desktop)
+desktop-file-validate "$ENTRY" || fail "desktop-file-validate rejects the desktop entry"
+# validate-tree also finds the desktop entry the metainfo names.
+appstreamcli validate-tree --no-net "$DEB_ROOT" >"$WORK/appstream.txt" 2>&1 ||
     { cat "$WORK/appstream.txt" >&2; fail "appstreamcli rejects the metainfo"; }
+# The menu entry starts the launcher and shows the icon.
+exec_line=$(sed -n 's/^Exec=//p' "$ENTRY")
+[ -x "$DEB_ROOT/usr/games/$exec_line" ] || fail "the desktop entry runs \"$exec_line\", which is not in /usr/games"
+icon_name=$(sed -n 's/^Icon=//p' "$ENTRY")
 icons=0
-for icon in "$DEB_ROOT"/usr/share/icons/hicolor/*/apps/quorvel.png; do
+for icon in "$DEB_ROOT"/usr/share/icons/hicolor/*/apps/"$icon_name".png; do
     size=$(basename "$(dirname "$(dirname "$icon")")")
     [ "$(ImageSize "$icon")" = "$size" ] || fail "the icon in $size is $(ImageSize "$icon")"
     # The middle of the icon is the far wall, in wall 2's colour.
