@@ -1,6 +1,9 @@
 # Thin wrapper over CMake. `make play` and `make test` are all a new user needs.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# make install: where to (DESTDIR, when set, goes in front of it).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # The sanitizer build (AddressSanitizer, LeakSanitizer, UBSan) of the unit
 # tests, the clang build of the fuzz targets, and their run lengths.
@@ -12,14 +15,33 @@ SOAK_SECONDS ?= 600
 
 .PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench
 
+# Everything, tests and benchmarks included, with the developers' packages.
 all: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
-	@sh scripts/install-deps play test
+	@sh scripts/install-deps play test deb
 
-play: all
+.PHONY: game play-deps install deb
+
+# Only the game, its tools and what installing needs, with the players' packages.
+game: play-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUORVEL_BENCH=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+play-deps:
+	@sh scripts/install-deps play
+
+install: game
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+deb: game
+	@sh scripts/install-deps deb
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/quorvel_*.deb
+
+play: game
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 		echo "make play: no display found (DISPLAY is not set); start it from a desktop session"; \
 		exit 1; \
@@ -27,13 +49,13 @@ play: all
 	cd $(BUILD)/game && ./quorvel
 
 test: all asan fuzz-build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 fuzz-build: deps
