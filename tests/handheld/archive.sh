@@ -49,9 +49,9 @@ STANDIN
 chmod +x "$folder/quorvel"
 clean=(env -u SDL12COMPAT_USE_GAME_CONTROLLERS -u SDL12COMPAT_OPENGL_SCALING -u SDL12COMPAT_SCALE_METHOD)
 got=$(cd / && "${clean[@]}" "$folder/quorvel3d.sh" one)
-[ "$got" = "$folder 1 0 nearest one" ] || Fail "launch script, nothing set by the user: got '$got'"
-got=$(cd / && "${clean[@]}" SDL12COMPAT_USE_GAME_CONTROLLERS=0 SDL12COMPAT_SCALE_METHOD=linear "$folder/quorvel3d.sh")
-[ "$got" = "$folder 0 0 linear " ] || Fail "launch script, the user's settings: got '$got'"
+[ "$got" = "$folder unset 0 nearest one" ] || Fail "launch script, nothing set by the user: got '$got'"
+got=$(cd / && "${clean[@]}" SDL12COMPAT_OPENGL_SCALING=1 SDL12COMPAT_SCALE_METHOD=linear "$folder/quorvel3d.sh")
+[ "$got" = "$folder unset 1 linear " ] || Fail "launch script, the user's settings: got '$got'"
 
 echo "archive $arch: $failures failures"
 [ "$failures" -eq 0 ]
