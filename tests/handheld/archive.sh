@@ -7,7 +7,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 arch=$1
-archive=build-$arch/quorvel3d-$arch.tar.gz
+archive=$(cd "$(dirname "$0")/../.." && pwd)/build-$arch/quorvel3d-$arch.tar.gz
 read -r -a emulator <<<"$(Emulator "$arch")"
 
 work=$(mktemp -d)

@@ -11,7 +11,7 @@ set -u
 source "$(dirname "$0")/lib.sh"
 host=$1/game
 arch=$2
-cross=build-$arch/game
+cross=$(cd "$(dirname "$0")/../.." && pwd)/build-$arch/game
 read -r -a emulator <<<"$(Emulator "$arch")"
 TEXT_ROUNDING=4     # levels per channel
 PANEL_TOP=210       # the stats panel: rows 210..239
