@@ -70,7 +70,7 @@ handheld:
 # this machine's, their archives, and the arm64 game played under emulation.
 handheld-test: all
 	@for arch in $(HANDHELD_ARCHS); do $(MAKE) --no-print-directory handheld ARCH=$$arch || exit 1; done
-	@for arch in $(HANDHELD_ARCHS); do (cd build-$$arch && ctest --output-on-failure -R '^unit$$') || exit 1; done
+	@for arch in $(HANDHELD_ARCHS); do (cd build-$$arch && ctest --output-on-failure) || exit 1; done
 	bash tests/handheld/run.sh $(BUILD) $(HANDHELD_ARCHS)
 
 clean:
