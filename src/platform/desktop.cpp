@@ -74,7 +74,7 @@ int PlatformPollEvent(SDL_Event* event) {
         if (PadNextEvent(event)) return 1;
         if (!SDL_PollEvent(event)) {
             PadCheckConnection();
-            return PadNextEvent(event) ? 1 : 0;
+            return 0;
         }
         if (event->type == SDL_QUIT) {
             // The close button: leave as a quit does.

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <array>
-#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,8 +13,6 @@ constexpr const char* CONTROLLER_HINT = "SDL12COMPAT_USE_GAME_CONTROLLERS";
 constexpr Uint8 FIRST_COMPAT_PATCH = 50;  // sdl12-compat reports 1.2.50 and up
 constexpr const char* SDL2_LIBRARY = "libSDL2-2.0.so.0";
 constexpr Uint32 SDL2_INIT_GAMECONTROLLER = 0x2000;  // SDL2's value, not SDL 1.2's
-constexpr size_t QUEUE_SIZE = 64;
-constexpr size_t BUTTON_NUMBERS = 256;
 
 // The few SDL2 calls the pad needs, from the copy sdl12-compat loaded.
 using InitSubSystemCall = int (*)(Uint32);
@@ -30,18 +26,8 @@ bool controllerHintOurs = false;  // the hint was set here, not by the user
 bool padTranslated = false;       // joystick 0 has the game-controller layout
 int sdl2PadsSeen = 0;             // SDL2's count of joysticks when last listed
 PadState padState;
-std::bitset<BUTTON_NUMBERS> padHeld;  // handheld buttons the pad holds down
-
-// Handheld events made from the pad and not yet handed out.
-std::array<SDL_Event, QUEUE_SIZE> queue;
-size_t queueHead = 0;
-size_t queueCount = 0;
-
-void Queue(const SDL_Event& event) {
-    if (queueCount == QUEUE_SIZE) return;  // cannot happen: at most 2 per event
-    queue[(queueHead + queueCount) % QUEUE_SIZE] = event;
-    ++queueCount;
-}
+PadEvents padEvents{};            // handheld events made from the pad, not yet handed out
+int padEventsTaken = 0;
 
 bool IsCompat() {
     return SDL_Linked_Version()->patch >= FIRST_COMPAT_PATCH;
@@ -87,27 +73,6 @@ void PrintPadLine() {
                  padTranslated ? "game controller" : "plain joystick, buttons by their numbers");
 }
 
-// Lets go of every button the pad holds, so that nothing stays held when the
-// pad is pulled out or replaced.
-void ReleaseAll() {
-    for (size_t button = 0; button < BUTTON_NUMBERS; ++button) {
-        if (!padHeld[button]) continue;
-        SDL_Event release{};
-        release.jbutton.type = SDL_JOYBUTTONUP;
-        release.jbutton.which = 0;
-        release.jbutton.button = static_cast<Uint8>(button);
-        release.jbutton.state = SDL_RELEASED;
-        Queue(release);
-    }
-    padHeld.reset();
-    padState = PadState{};
-}
-
-void NoteHeld(const SDL_Event& event) {
-    if (event.type == SDL_JOYBUTTONDOWN) padHeld.set(event.jbutton.button);
-    if (event.type == SDL_JOYBUTTONUP) padHeld.reset(event.jbutton.button);
-}
-
 }  // namespace
 
 void PadBeforeVideo() {
@@ -130,10 +95,7 @@ void PadVideoReady() {
 }
 
 bool PadPassesEvent(const SDL_Event& event) {
-    if (!padTranslated) {
-        NoteHeld(event);
-        return true;
-    }
+    if (!padTranslated) return true;
     switch (event.type) {
         case SDL_JOYAXISMOTION:
         case SDL_JOYBALLMOTION:
@@ -146,19 +108,14 @@ bool PadPassesEvent(const SDL_Event& event) {
     }
     // A controller's own numbers never reach the game: each of its events
     // gives the handheld events it stands for, none or up to two.
-    const PadEvents made = TranslatePadEvent(&padState, event);
-    for (int k = 0; k < made.count; ++k) {
-        NoteHeld(made.events[static_cast<size_t>(k)]);
-        Queue(made.events[static_cast<size_t>(k)]);
-    }
+    padEvents = TranslatePadEvent(&padState, event);
+    padEventsTaken = 0;
     return false;
 }
 
 bool PadNextEvent(SDL_Event* event) {
-    if (queueCount == 0) return false;
-    *event = queue[queueHead];
-    queueHead = (queueHead + 1) % QUEUE_SIZE;
-    --queueCount;
+    if (padEventsTaken >= padEvents.count) return false;
+    *event = padEvents.events[static_cast<size_t>(padEventsTaken++)];
     return true;
 }
 
@@ -166,8 +123,9 @@ void PadCheckConnection() {
     if (sdl2NumJoysticks == nullptr) return;
     const int pads = sdl2NumJoysticks();
     if (pads == sdl2PadsSeen) return;
+    // SDL lets go of the buttons of a pad that is pulled out, and those
+    // releases have already come through; the new list starts afresh.
     sdl2PadsSeen = pads;
-    ReleaseAll();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     if (controllerHintOurs) setenv(CONTROLLER_HINT, "1", 1);
     SDL_InitSubSystem(SDL_INIT_JOYSTICK);

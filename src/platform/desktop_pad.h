@@ -33,7 +33,7 @@ bool PadPassesEvent(const SDL_Event& event);
 bool PadNextEvent(SDL_Event* event);
 
 // Called by PlatformPollEvent when SDL's queue is empty, once a pass: when a
-// pad has been plugged in or pulled out since, lists the pads again, lets go
-// of every button the old pad held and opens the new joystick 0 (printing
-// its line). Needs sdl12-compat; with another SDL 1.2 it does nothing.
+// pad has been plugged in or pulled out since, lists the pads again and opens
+// the new joystick 0, printing its line. Needs sdl12-compat; with another
+// SDL 1.2 it does nothing.
 void PadCheckConnection();

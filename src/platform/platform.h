@@ -11,8 +11,8 @@
 void PlatformBeforeVideo();
 
 // Called by main once the video mode is granted, before joystick 0 is opened
-// (on a desktop: the caption, and plain joysticks when no game controller is
-// found).
+// (on a desktop: the caption; the pad's events, plain joysticks when no game
+// controller is found, and a line on standard error naming the pad).
 void PlatformVideoReady();
 
 // Called by every loop while it drains its events; the only way the game takes
@@ -21,7 +21,7 @@ void PlatformVideoReady();
 // inputs that stand for handheld buttons arrive as joystick-0 button events;
 // the desktop's own keys (full screen, screenshot) never arrive. A request to
 // close the window ends the game here, as a quit does, and never reaches the
-// caller.
+// caller. A pad plugged in or pulled out is taken up here, between drains.
 int PlatformPollEvent(SDL_Event* event);
 
 // Called once per pass by every loop that draws; the only way the game shows

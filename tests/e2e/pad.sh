@@ -5,14 +5,17 @@
 # sent. Three runs:
 #   1. a game controller, from the splash screen to Quit: the menu moved with
 #      the d-pad; Settings entered with B, a colour raised by holding the
-#      d-pad right and saved with B, then a change backed out with Y; Play;
-#      A shows the stats; the d-pad and the left stick walk and turn; X and Y
-#      run; R stores and L jumps back; Select gives a new maze; B and the
-#      stick click hide and show the compass; the right stick, the triggers
-#      and the guide button do nothing; Start back to the menu, Y quits;
-#   2. a plain joystick, buttons by their own numbers;
-#   3. a controller plugged in after the game has started, pulled out and
-#      plugged in again.
+#      d-pad right and saved with B, then a change backed out with Y; Info
+#      and Credits; Play; A shows the stats; the d-pad and the left stick
+#      walk and turn; X and Y run; R stores and L jumps back; B and the stick
+#      click hide and show the compass; the right stick, the triggers and the
+#      guide button do nothing; Select gives a new maze; the goal reached,
+#      the win screen left with a button; Start back to the menu, Y quits;
+#   2. a plain joystick, buttons by their own numbers, and the same joystick
+#      described to SDL with SDL_GAMECONTROLLERCONFIG, which makes it a game
+#      controller;
+#   3. a controller plugged in after the game has started, pulled out while a
+#      button is held (which lets the button go) and plugged in again.
 # Steps in play are counted in the game's passes, so two ways of covering the
 # same distance must give the very same picture: 9 walking steps of 4 units
 # and 4 running steps of 9 both go 36 units.
@@ -69,10 +72,10 @@ SHIM=$(cd "$(dirname "$SHIM")" && pwd)/$(basename "$SHIM")
 
 # Every maze the game may draw is the same open room, 8 x 4 cells inside its
 # walls, entered at column 4, row 3 facing along +x (x 224, y 160), its goal
-# far off in the corner.
+# straight ahead at column 9, 73 steps of 4 away.
 CopyGame "$GAME_SOURCE"
 for n in $(seq 0 24); do
-    printf '10\n6\n0\n4\n3\n9\n5\nXXXXXXXXXX\nX00000000X\nX00000000X\nX00000000X\nX00000000X\nXXXXXXXXXX\n' \
+    printf '10\n6\n0\n4\n3\n9\n3\nXXXXXXXXXX\nX00000000X\nX00000000X\nX00000000X\nX00000000X\nXXXXXXXXXX\n' \
         >"$WORK/game/Quorvel/lvl$n.qlv"
 done
 SETTINGS="$WORK/game/Quorvel/settings.set"
@@ -104,6 +107,8 @@ LaunchPadGame() {
         sleep 0.1
     done
     [ -n "$WINDOW" ] || fail "no window within $((10 * SLOW)) s"
+    # SDL hands pad events only to a program whose window has the focus.
+    FocusWindow
 }
 
 # Waits up to $2 tenths of a second (times SLOW) until file $1 holds the whole
@@ -179,7 +184,7 @@ IsMainMenu() {
     local want=$1 png=$2 item count
     IsSettings "$png" && return 1
     for item in 1 2 3 4 5; do
-        count=$(WhiteCount "$png" "110x20+100+$((10 + 20 * item))")
+        count=$(WhiteCount "$png" "110x10+100+$((16 + 20 * item))")
         if [ "$item" -eq "$want" ]; then [ "$count" -eq 0 ] || return 1
         else [ "$count" -gt 20 ] || return 1; fi
     done
@@ -199,6 +204,21 @@ IsSettingsWithRed() {
 IsPlay() {
     "$CONVERT" "$1" -crop 320x1+0+0 +repage -fill white -opaque "rgb(1,73,255)" -fill black +opaque white \
         -colorspace Gray -format "%[fx:round(mean*w*h)]" info: | awk '{exit !($1 > 20)}'
+}
+
+# Info or Credits: white text on black, nothing in colour.
+IsTextScreen() {
+    [ "$(WhiteCount "$1" 320x220+0+20)" -gt 300 ] &&
+        [ "$("$CONVERT" "$1" -colorspace HSL -channel G -separate -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
+}
+
+# The win screen: "You WIN!" at (130, 70) and black all round it.
+IsWinScreen() {
+    local png=$1
+    [ "$("$CONVERT" "$png" -crop 190x50+130+70 +repage -colorspace Gray -threshold 0 \
+        -format "%[fx:round(mean*w*h)]" info:)" -gt 300 ] &&
+        [ "$("$CONVERT" "$png" -crop 128x240+0+0 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ] &&
+        [ "$("$CONVERT" "$png" -crop 320x100+0+140 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
 }
 
 STATS=90x30+30+210     # the read-out of position and angle
@@ -308,11 +328,30 @@ Pad tap $PAD_DOWN
 Pad tap $PAD_EAST
 WaitForScreen "the Settings screen again" IsSettingsWithRed 128
 Pad passes $PAD_RIGHT 5
-WaitForScreen "wall 1's red raised by 5" IsSettingsWithRed 133
+Pad passes $PAD_LEFT 2
+WaitForScreen "wall 1's red raised by 5 and lowered by 2" IsSettingsWithRed 131
 Pad tap $PAD_NORTH
 WaitForScreen "the main menu after Y" IsMainMenu 1
 cmp -s "$SETTINGS" "$WORK/saved.set" || fail "Y wrote the settings file"
 echo "ok: Y backed out of Settings without saving"
+
+Pad tap $PAD_DOWN
+Pad tap $PAD_DOWN
+WaitForScreen "Info selected" IsMainMenu 3
+Pad tap $PAD_EAST
+WaitForScreen "the Info screen" IsTextScreen
+cp "$WORK/now.png" "$WORK/info.png"
+Pad tap $PAD_NORTH
+WaitForScreen "the main menu after Y on Info" IsMainMenu 1
+Pad tap $PAD_UP
+Pad tap $PAD_UP
+WaitForScreen "Credits selected, the menu wrapping round upwards" IsMainMenu 4
+Pad tap $PAD_EAST
+WaitForScreen "the Credits screen" IsTextScreen
+[ "$(Differing "$WORK/info.png" "$WORK/now.png")" -gt 0 ] || fail "Credits look the same as Info"
+Pad tap $PAD_NORTH
+WaitForScreen "the main menu after Y on Credits" IsMainMenu 1
+echo "ok: Info and Credits shown, Y back from each"
 
 Pad tap $PAD_EAST
 WaitForScreen "a frame of play after Play" StatsHidden
@@ -393,6 +432,12 @@ Pad passes $PAD_UP 9
 ExpectSame walked "walked again"
 Pad tap $PAD_BACK
 ExpectSame start "Select starts a new maze"
+Pad hold $PAD_UP
+WaitForScreen "the win screen after walking to the goal" IsWinScreen
+Pad release $PAD_UP
+Keep win
+Pad tap $PAD_SOUTH
+ExpectSame start "the goal reached, the win screen shown, a button starts the next maze"
 Pad tap $PAD_WEST
 WaitForScreen "play without the stats after A again" StatsHidden
 
@@ -429,6 +474,24 @@ PadLast tap 15
 ExpectQuit "joystick button 15 on the main menu"
 ExpectNoKeys
 
+# The same joystick described to SDL as a game controller: B east as
+# button 1, the d-pad as buttons 11..14, Y north as button 3.
+guid=$(awk '$1 == "attached" {print $4; exit}' "$WORK/pad.log")
+[ -n "$guid" ] || fail "the virtual pad did not report its GUID"
+# Mappings name a pad by its GUID without the checksum of its name (bytes 2
+# and 3), as SDL's mapping tools write it.
+guid=${guid:0:4}0000${guid:8}
+LaunchPadGame QUORVEL_PAD_KIND=joystick \
+    SDL_GAMECONTROLLERCONFIG="$guid,Described joystick,a:b0,b:b1,x:b2,y:b3,back:b4,start:b6,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
+ExpectPadLine "Gamepad: Described joystick (game controller)"
+Pad tap $PAD_EAST
+WaitForScreen "the main menu after B of the described joystick" IsMainMenu 1
+Pad tap $PAD_DOWN
+WaitForScreen "Settings selected with the described joystick's d-pad" IsMainMenu 2
+Pad tap $PAD_UP
+PadLast tap $PAD_NORTH
+ExpectQuit "Y of the described joystick on the main menu"
+
 # 3. A controller plugged in once the game runs, then pulled out and plugged
 # in again.
 LaunchPadGame QUORVEL_PAD_ATTACH=later
@@ -439,13 +502,23 @@ Pad attach
 ExpectPadLine "Gamepad: Virtual test pad (game controller)"
 Pad tap $PAD_EAST
 WaitForScreen "the main menu after a button of the pad plugged in late" IsMainMenu 1
+Pad tap $PAD_DOWN
+Pad tap $PAD_EAST
+WaitForScreen "the Settings screen with the pad plugged in late" IsSettingsWithRed 108
+Pad hold $PAD_RIGHT
+Pad wait 200
 Pad detach
 AwaitErrorLines "Gamepad: none" 2 || fail "pulling the pad out was not reported"
+Shot "$WORK/now.png" || fail "cannot capture the window"
+red=$(PixelAt "$WORK/now.png" 312 57 | cut -d, -f1)
+[ "$red" -gt 108 ] || fail "holding the d-pad right did not raise the colour"
+sleep 0.5
+WaitForScreen "the colour staying put once the pad holding right was pulled out" IsSettingsWithRed "$red"
+echo "ok: pulling the pad out lets go of the button it held"
 Pad attach
 AwaitErrorLines "Gamepad: Virtual test pad (game controller)" 2 || fail "plugging the pad in again was not reported"
-Pad tap $PAD_DOWN
-WaitForScreen "Settings selected with the pad plugged in again" IsMainMenu 2
-Pad tap $PAD_UP
+Pad tap $PAD_NORTH
+WaitForScreen "the main menu with the pad plugged in again" IsMainMenu 1
 PadLast tap $PAD_NORTH
 ExpectQuit "Y of the pad plugged in after the start"
 ExpectNoKeys

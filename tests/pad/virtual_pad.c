@@ -30,7 +30,8 @@
  *                         the command attach
  *
  * Commands, one a line, carried out one after another:
- *   tap B [MS]    press button B, hold it MS milliseconds (150), let go
+ *   tap B [MS]    press button B, hold it MS milliseconds (150) and at
+ *                 least until one pass has ended, let go
  *   passes B N    press button B, hold it for N passes of the game, let go
  *   stick X Y N [B]  push the left stick to (X, Y) (each -32768..32767,
  *                 negative left and up) for N passes, then centre it; with
@@ -44,7 +45,8 @@
  * Blank lines and lines starting with # are skipped.
  *
  * Report lines:
- *   attached <index> controller|joystick <name>   the pad is plugged in
+ *   attached <index> controller|joystick <guid> <name>   the pad is plugged
+ *                 in, and whether SDL sees it as a game controller
  *   detached
  *   done <n>      the n-th command (counted from 1) has been carried out
  *   key <type>    the game was given a keyboard event (SDL 1.2 type 2 or 3)
@@ -81,6 +83,8 @@ typedef int (*SetVirtualButtonFn)(SDL_Joystick*, int, Uint8);
 typedef int (*SetVirtualAxisFn)(SDL_Joystick*, int, Sint16);
 typedef SDL_bool (*IsGameControllerFn)(int);
 typedef const char* (*GetErrorFn)(void);
+typedef SDL_JoystickGUID (*GetDeviceGuidFn)(int);
+typedef void (*GetGuidStringFn)(SDL_JoystickGUID, char*, int);
 typedef int (*RealInitFn)(Uint32);
 typedef int (*RealPollEventFn)(void*);
 
@@ -94,6 +98,8 @@ static struct {
     SetVirtualAxisFn setVirtualAxis;
     IsGameControllerFn isGameController;
     GetErrorFn getError;
+    GetDeviceGuidFn getDeviceGuid;
+    GetGuidStringFn getGuidString;
 } sdl2;
 
 static RealInitFn realInit;
@@ -167,6 +173,8 @@ static int LoadSdl2(void) {
     LOAD(setVirtualButton, "SDL_JoystickSetVirtualButton");
     LOAD(setVirtualAxis, "SDL_JoystickSetVirtualAxis");
     LOAD(isGameController, "SDL_IsGameController");
+    LOAD(getDeviceGuid, "SDL_JoystickGetDeviceGUID");
+    LOAD(getGuidString, "SDL_JoystickGetGUIDString");
 #undef LOAD
     return 1;
 }
@@ -178,6 +186,7 @@ static int IsPlainJoystick(void) {
 
 static void Attach(void) {
     SDL_VirtualJoystickDesc desc;
+    char guid[33];
     const int plain = IsPlainJoystick();
     if (padIndex >= 0) return;
     memset(&desc, 0, sizeof desc);
@@ -207,7 +216,9 @@ static void Attach(void) {
         sdl2.setVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
         sdl2.setVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
     }
-    Report("attached %d %s %s", padIndex, sdl2.isGameController(padIndex) ? "controller" : "joystick", desc.name);
+    sdl2.getGuidString(sdl2.getDeviceGuid(padIndex), guid, (int)sizeof guid);
+    Report("attached %d %s %s %s", padIndex, sdl2.isGameController(padIndex) ? "controller" : "joystick", guid,
+           desc.name);
 }
 
 static void Detach(void) {
@@ -252,6 +263,7 @@ static void Start(const char* line) {
         SetButton(a, 1);
         tapButton = a;
         dueMs = NowMs() + (n >= 3 ? b : TAP_MS);
+        passesEnded = 0;
         busy = 1;
         return;
     }
@@ -335,7 +347,10 @@ static void RunCommands(void) {
     }
     while (!broken) {
         if (busy) {
-            if (passesWanted > 0 ? passesEnded < passesWanted : NowMs() < dueMs) return;
+            if (passesWanted > 0 ? passesEnded < passesWanted
+                                 : NowMs() < dueMs || (tapButton >= 0 && passesEnded < 1)) {
+                return;
+            }
             busy = 0;
             passesWanted = 0;
             if (tapButton >= 0) SetButton(tapButton, 0);
