@@ -12,7 +12,9 @@ for arch in "$@"; do
     bash "$here/frames.sh" "$host" "$arch" || status=1
     bash "$here/archive.sh" "$arch" || status=1
 done
-# Played in a window: the arm64 game, whose SDL2 headers the virtual pad is
-# built against (the armhf one is left to its unit tests and frames).
+# In a window: the arm64 game plays the whole pad walkthrough (its virtual pad
+# is built against the arm64 SDL2 headers); the armhf game starts and goes on
+# to the menu.
 case " $* " in *" arm64 "*) bash "$here/pad.sh" arm64 || status=1 ;; esac
+case " $* " in *" armhf "*) bash "$here/window.sh" armhf || status=1 ;; esac
 exit $status
