@@ -5,6 +5,7 @@
 #
 # Usage: tests/handheld/archive.sh ARCH
 set -u
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 arch=$1
 archive=$(cd "$(dirname "$0")/../.." && pwd)/build-$arch/quorvel3d-$arch.tar.gz
@@ -21,10 +22,13 @@ for n in $(seq 0 24); do expected="$expected Quorvel/lvl$n.qlv"; done
 for file in $expected; do
     [ -f "$folder/$file" ] || Fail "$file is missing from the archive"
 done
-[ -x "$folder/quorvel" ] && [ -x "$folder/quorvel3d.sh" ] || Fail "the program or the launch script is not executable"
+if [ ! -x "$folder/quorvel" ] || [ ! -x "$folder/quorvel3d.sh" ]; then
+    Fail "the program or the launch script is not executable"
+fi
 [ -e "$folder/Quorvel/settings.set" ] && Fail "the archive carries a settings file"
-file "$folder/quorvel" | grep -q "$( [ "$arch" = arm64 ] && echo 'ARM aarch64' || echo 'ARM, EABI5')" ||
-    Fail "the program is not an $arch program: $(file -b "$folder/quorvel")"
+machine=$("$(Triplet "$arch")-readelf" -h "$folder/quorvel" | sed -n 's/^ *Machine: *//p')
+[ "$machine" = "$( [ "$arch" = arm64 ] && echo AArch64 || echo ARM)" ] ||
+    Fail "the program is not an $arch program: machine '$machine'"
 
 # How the device's loader would resolve the game's libraries: the bundled ones
 # from lib/, only the C library from the system.

@@ -8,6 +8,7 @@
 #
 # Usage: tests/handheld/frames.sh HOST_BUILD ARCH
 set -u
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 host=$1/game
 arch=$2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the handheld tests share: how each architecture's programs run here.
 # Sourced by the scripts beside it.
 

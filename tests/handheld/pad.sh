@@ -10,6 +10,7 @@
 #
 # Usage: tests/handheld/pad.sh ARCH
 set -u
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 arch=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)

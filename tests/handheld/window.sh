@@ -8,6 +8,7 @@
 #
 # Usage: tests/handheld/window.sh ARCH
 set -u
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 arch=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
