@@ -43,11 +43,6 @@ printf '9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$WORK/game/Quo
 LaunchGame
 WaitForWindow
 
-# Saves the window as a 320x240 PNG (the window is the screen scaled up).
-Shot() {
-    TryCapture "$1" -sample 320x240\!
-}
-
 # Largest component value in a rectangle (w x h + x + y) of a PNG, 0..255.
 Brightest() {
     "$CONVERT" "$1" -crop "$2" +repage -format "%[fx:round(255*maxima)]" info:
@@ -66,51 +61,13 @@ IsWinScreen() {
         [ "$(Brightest "$1" 320x100+0+140)" -eq 0 ]
 }
 
-# Polls for up to $2 tenths of a second until the screen passes test $1.
-WaitForScreen() {
-    local test=$1 tenths=$2
-    for _ in $(seq 1 "$tenths"); do
-        Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
-        GameRunning || fail "the game ended early"
-        sleep 0.1
-    done
-    return 1
-}
-
 Keep() {
     [ -n "${QUORVEL_E2E_KEEP:-}" ] && mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/$1.png"
     return 0
 }
 
-# Number of pixels of one exact colour in a rectangle.
-CountColour() {
-    "$CONVERT" "$1" -crop "$3" +repage -fill white -opaque "$2" -fill black +opaque white \
-        -colorspace Gray -format "%[fx:round(mean*w*h)]" info:
-}
-
-# A frame of play (the HUD shows no stats): sky along the top line and no
-# pure white anywhere, which only text can draw.
-IsPlay() {
-    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ] &&
-        [ "$(CountColour "$1" "rgb(255,255,255)" 320x240+0+0)" -eq 0 ]
-}
-
-# The main menu: its white items ("Settings" to "Quit") below the Play line.
-IsMenu() {
-    [ "$(CountColour "$1" "rgb(255,255,255)" 120x80+100+50)" -gt 200 ]
-}
-
 # 1. Splash screen, then the main menu.
-WaitForStartLine
-sleep 0.5
-# F1 is a key no screen after the splash uses, so sending it again, in case
-# the window was not yet taking keys, cannot act on the menu.
-shown=""
-for _ in 1 2 3; do
-    xdotool key --window "$WINDOW" F1
-    WaitForScreen IsMenu 30 && { shown=1; break; }
-done
-[ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
+LeaveSplashForMenu
 Keep menu
 echo "ok: splash screen left, menu shown"
 

@@ -276,3 +276,53 @@ PixelAt() {
 WhitePixels() {
     "$CONVERT" "$1" -crop "$2" +repage -colorspace Gray -threshold 80% -format "%[fx:round(mean*w*h)]" info:
 }
+
+# Screens of the game, for the scripts that wait for one.
+
+# Saves the window as a 320x240 PNG (the window is the screen scaled up).
+Shot() {
+    TryCapture "$1" -sample 320x240\!
+}
+
+# Polls for up to $2 tenths of a second until the screen passes test $1.
+WaitForScreen() {
+    local test=$1 tenths=$2
+    for _ in $(seq 1 "$tenths"); do
+        Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
+        GameRunning || fail "the game ended early"
+        sleep 0.1
+    done
+    return 1
+}
+
+# Number of pixels of one exact colour in a rectangle.
+CountColour() {
+    "$CONVERT" "$1" -crop "$3" +repage -fill white -opaque "$2" -fill black +opaque white \
+        -colorspace Gray -format "%[fx:round(mean*w*h)]" info:
+}
+
+# A frame of play (the HUD shows no stats): sky along the top line and no
+# pure white anywhere, which only text can draw.
+IsPlay() {
+    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ] &&
+        [ "$(CountColour "$1" "rgb(255,255,255)" 320x240+0+0)" -eq 0 ]
+}
+
+# The main menu: its white items ("Settings" to "Quit") below the Play line.
+IsMenu() {
+    [ "$(CountColour "$1" "rgb(255,255,255)" 120x80+100+50)" -gt 200 ]
+}
+
+# Waits for the start-up line, then presses a key at the splash screen until
+# the menu is shown. F1 is a key no screen after the splash uses, so sending
+# it again, in case the window was not yet taking keys, cannot act on the menu.
+LeaveSplashForMenu() {
+    local shown=""
+    WaitForStartLine
+    sleep 0.5
+    for _ in 1 2 3; do
+        xdotool key --window "$WINDOW" F1
+        WaitForScreen IsMenu 30 && { shown=1; break; }
+    done
+    [ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
+}
