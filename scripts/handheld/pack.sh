@@ -6,6 +6,8 @@
 #   quorvel3d/Quorvel/      the font, pictures and levels
 #   quorvel3d/lib/          SDL 1.2 (sdl12-compat), SDL_ttf 2.0 and what they
 #                           load in turn, except the C library
+#   quorvel3d/licenses/     the Debian copyright file of each package the
+#                           folder carries a part of (the libraries, the font)
 # SDL2 is not bundled: its video driver and pad mapping are the device's.
 #
 # Usage: scripts/handheld/pack.sh BUILD_DIR ARCH   (ARCH: arm64 or armhf)
@@ -25,7 +27,7 @@ folder=$stage/quorvel3d
 archive=$build/quorvel3d-$arch.tar.gz
 
 rm -rf "$stage"
-mkdir -p "$folder/lib" "$folder/Quorvel"
+mkdir -p "$folder/lib" "$folder/Quorvel" "$folder/licenses"
 "$triplet-strip" -o "$folder/quorvel" "$game/quorvel"
 cp "$here/launch.sh" "$folder/quorvel3d.sh"
 chmod 755 "$folder/quorvel" "$folder/quorvel3d.sh"
@@ -35,6 +37,32 @@ cp "$game"/Quorvel/arial.ttf "$game"/Quorvel/*.bmp "$game"/Quorvel/lvl*.qlv "$fo
 needed() {
     "$triplet-readelf" -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
 }
+
+# Copies the copyright file of the package that installed $1 (a file name)
+# from one of the folders after it.
+license() {
+    file=$1
+    shift
+    package=""
+    for place in "$@"; do
+        for owned in "$place/$file" "$(readlink -f "$place/$file")"; do
+            package=$(dpkg -S "$owned" 2>/dev/null | sed -n '1s/[:,].*//p')
+            [ -n "$package" ] && break 2
+        done
+    done
+    if [ -z "$package" ] || [ ! -f "/usr/share/doc/$package/copyright" ]; then
+        echo "pack.sh: no copyright file for $file (package '${package}')" >&2
+        exit 1
+    fi
+    cp "/usr/share/doc/$package/copyright" "$folder/licenses/$package"
+}
+
+for fonts in /usr/share/fonts/truetype/liberation /usr/share/fonts/liberation; do
+    if [ -e "$fonts/LiberationSans-Regular.ttf" ]; then
+        license LiberationSans-Regular.ttf "$fonts"
+        break
+    fi
+done
 
 # The C library and its loader belong to the device.
 from_device() {
@@ -60,6 +88,7 @@ while [ -n "$pending" ]; do
             exit 1
         fi
         "$triplet-strip" --strip-unneeded -o "$folder/lib/$name" "$source"
+        license "$name" /usr/lib/$triplet /lib/$triplet
         next="$next $(needed "$source")"
     done
     pending=$next

@@ -26,6 +26,9 @@ if [ ! -x "$folder/quorvel" ] || [ ! -x "$folder/quorvel3d.sh" ]; then
     Fail "the program or the launch script is not executable"
 fi
 [ -e "$folder/Quorvel/settings.set" ] && Fail "the archive carries a settings file"
+for package in libsdl1.2-compat-shim libsdl-ttf2.0-0 libfreetype6 fonts-liberation; do
+    [ -s "$folder/licenses/$package" ] || Fail "no copyright file of $package in licenses/"
+done
 machine=$("$(Triplet "$arch")-readelf" -h "$folder/quorvel" | sed -n 's/^ *Machine: *//p')
 [ "$machine" = "$( [ "$arch" = arm64 ] && echo AArch64 || echo ARM)" ] ||
     Fail "the program is not an $arch program: machine '$machine'"
