@@ -13,7 +13,13 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test
+
+# The handheld builds: cross-compiled for arm64 or armhf, tested under qemu-user.
+ARCH ?= arm64
+HANDHELD_ARCHS = arm64 armhf
+# Its unit tests are built only for handheld-test.
+HANDHELD_TESTS ?= OFF
 
 # Everything, tests and benchmarks included, with the developers' packages.
 all: deps
@@ -53,6 +59,7 @@ test: all asan fuzz-build
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+	$(MAKE) --no-print-directory handheld-test
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
@@ -73,8 +80,25 @@ soak: all
 bench: all
 	bash bench/run.sh $(BUILD)
 
+# One handheld build in build-$(ARCH)/ and its archive, build-$(ARCH)/quorvel3d-$(ARCH).tar.gz.
+handheld:
+	@case " $(HANDHELD_ARCHS) " in *" $(ARCH) "*) ;; \
+		*) echo "make handheld: ARCH=$(ARCH) is not one of: $(HANDHELD_ARCHS)"; exit 1 ;; esac
+	@sh scripts/install-deps play arm
+	cmake -S . -B build-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(ARCH).cmake \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(HANDHELD_TESTS) >/dev/null
+	cmake --build build-$(ARCH) -j $(JOBS)
+	sh scripts/handheld/pack.sh build-$(ARCH) $(ARCH)
+
+# Both handheld builds: their unit tests under qemu-user, their frames against
+# this machine's, their archives, and the arm64 game played under emulation.
+handheld-test: all
+	@for arch in $(HANDHELD_ARCHS); do $(MAKE) --no-print-directory handheld ARCH=$$arch HANDHELD_TESTS=ON || exit 1; done
+	@for arch in $(HANDHELD_ARCHS); do (cd build-$$arch && ctest --output-on-failure --no-tests=error) || exit 1; done
+	bash tests/handheld/run.sh $(BUILD) $(HANDHELD_ARCHS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(addprefix build-,$(HANDHELD_ARCHS))
 
 # The README's pictures, taken from the real game under Xvfb.
 screenshots: all
