@@ -10,7 +10,10 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench web serve-web
+
+# The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
+WEB_BUILD ?= build-web
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -52,7 +55,15 @@ bench: all
 	bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+
+web: all
+	@sh scripts/install-deps web
+	sh web/build.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# Serves the browser build on 127.0.0.1 at a free port, printed at start.
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD)
 
 # The README's pictures, taken from the real game under Xvfb.
 screenshots: all
