@@ -11,6 +11,7 @@
 
 #include "platform/keymap.h"
 #include "platform/platform.h"
+#include "platform/web_draw.h"
 #include "shell/game.h"
 
 namespace {
@@ -66,7 +67,7 @@ int PlatformPollEvent(SDL_Event* event) {
 }
 
 void PlatformPresent(SDL_Surface* surface) {
-    SDL_Flip(surface);
+    WebPresentScreen(surface);
     // Passes are due every 1/60 s. One that comes late by more than a few
     // frames starts afresh instead of racing to catch up.
     const double now = emscripten_get_now();

@@ -94,7 +94,8 @@
     var rename = FS.rename;
     FS.rename = function (from, to) {
       rename.call(FS, from, to);
-      if (to === FOLDER + '/' + SETTINGS_NAME) SaveSettings();
+      // The game names its files relative to its folder, the root.
+      if (PATH_FS.resolve(to) === FOLDER + '/' + SETTINGS_NAME) SaveSettings();
     };
   });
 

@@ -242,6 +242,7 @@ SDL_Surface* TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color 
         xstart += glyph->advance;
         previous = glyph->index;
     }
-    SDL_UnlockSurface(surface);
+    // Left locked: the pixels stay in memory, where the browser build's blit
+    // reads them (web_draw.cpp).
     return surface;
 }

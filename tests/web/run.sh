@@ -1,0 +1,21 @@
+#!/bin/bash
+# The browser build's end-to-end test: the desktop game's frames of the
+# screens compared (desktop_frames.sh), then the browser test in headless
+# Chromium (browser_test.mjs), with puppeteer-core installed from the lock file.
+# Usage: bash tests/web/run.sh <desktop game folder> <web build folder>
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+GAME=${1:?usage: run.sh <desktop game folder> <web build folder>}
+WEB=${2:?usage: run.sh <desktop game folder> <web build folder>}
+[ -f "$WEB/index.html" ] || { echo "FAIL: no browser build in $WEB (make web)" >&2; exit 1; }
+
+# puppeteer-core, as the lock file has it (installed again when the lock changes).
+if ! cmp -s "$HERE/package-lock.json" "$HERE/node_modules/.quorvel-lock"; then
+    (cd "$HERE" && npm ci --no-audit --no-fund --loglevel=error) || { echo "FAIL: npm ci failed" >&2; exit 1; }
+    cp "$HERE/package-lock.json" "$HERE/node_modules/.quorvel-lock"
+fi
+
+FRAMES=$(mktemp -d /tmp/quorvel-web-frames-XXXXXX) || exit 1
+trap 'rm -rf "$FRAMES"' EXIT
+bash "$HERE/desktop_frames.sh" "$GAME" "$HERE/corridor.qlv" "$FRAMES" || exit 1
+node "$HERE/browser_test.mjs" "$WEB" "$FRAMES" "$HERE/corridor.qlv"
