@@ -29,7 +29,8 @@ play: all
 	fi
 	cd $(BUILD)/game && ./quorvel
 
-test: all asan fuzz-build
+test: all web asan fuzz-build
+	cmake -S . -B $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
@@ -51,8 +52,8 @@ fuzz: fuzz-build
 soak: all
 	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/soak/soak.sh $(BUILD)/game data/levels
 
-bench: all
-	bash bench/run.sh $(BUILD)
+bench: all web
+	bash bench/run.sh $(BUILD) $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -59,6 +59,12 @@ void PlatformVideoReady() {}
 int PlatformPollEvent(SDL_Event* event) {
     for (;;) {
         if (!SDL_PollEvent(event)) return 0;
+        // A browser gamepad's buttons come numbered in the browser's layout,
+        // not the handheld's; only the keys stand for buttons here.
+        if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP ||
+            event->type == SDL_JOYAXISMOTION || event->type == SDL_JOYHATMOTION) {
+            continue;
+        }
         if (event->type == SDL_KEYDOWN && PressIsRepeat(event->key.keysym.sym)) continue;
         if (event->type == SDL_KEYUP) Release(event->key.keysym.sym);
         TranslateKeyEvent(event);

@@ -111,8 +111,21 @@ int SDL_UpperBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* 
     return 0;
 }
 
+namespace {
+
+// Copies the screen's pixels to its canvas, opaque, and leaves it locked (an
+// unlock and a new lock would also read the canvas back, for nothing).
+EM_JS(void, ShowOnCanvas, (SDL_Surface* screen, const Uint32* pixels), {
+    var data = SDL.surfaces[screen];
+    if (!data.image) data.image = data.ctx.createImageData(data.width, data.height);
+    var bytes = data.image.data;
+    bytes.set(HEAPU8.subarray(pixels, pixels + bytes.length));
+    for (var i = 3; i < bytes.length; i += 4) bytes[i] = 255;
+    data.ctx.putImageData(data.image, 0, 0);
+});
+
+}  // namespace
+
 void WebPresentScreen(SDL_Surface* screen) {
-    PixelsOf(screen);          // locked, even if nothing was drawn yet
-    SDL_UnlockSurface(screen);  // its pixels to the page canvas
-    SDL_LockSurface(screen);
+    ShowOnCanvas(screen, PixelsOf(screen));
 }

@@ -1,5 +1,6 @@
 // End-to-end test of the browser build in headless Chromium, driven by keys as
 // a player drives it, with the page served on 127.0.0.1:
+//   - a held key's browser repeats do not repeat its action;
 //   - the splash, Info and Credits screens equal the desktop game's frames
 //     pixel for pixel; the main menu and Settings equal them outside the
 //     texts drawn in a fresh random colour on every pass;
@@ -213,7 +214,15 @@ async function Run(address, chromium) {
     await Press(page, 'y'); await Press(page, 'ArrowDown'); await Press(page, 'ArrowDown');
     await Press(page, 'ArrowDown'); await Press(page, 'b');
     await ExpectScreen(page, 'credits');
-    await Press(page, 'y'); await Press(page, 'ArrowDown'); await Press(page, 'b');
+    // Down held long enough for the browser to repeat it moves the selection
+    // once, as on the desktop (a repeat would reach Info instead of Settings).
+    await Press(page, 'y');
+    await page.keyboard.down('ArrowDown');
+    await Sleep(100);
+    await page.keyboard.down('ArrowDown');  // the browser's key repeat
+    await Sleep(100);
+    await page.keyboard.up('ArrowDown');
+    await Press(page, 'b');
     await ExpectScreen(page, 'settings', [TITLE_BOX, SETTINGS_ROW_BOX]);
 
     // Right held raises Wall 1 R (the swatch at (305, 50) shows it); b saves.

@@ -9,11 +9,7 @@ GAME=${1:?usage: run.sh <desktop game folder> <web build folder>}
 WEB=${2:?usage: run.sh <desktop game folder> <web build folder>}
 [ -f "$WEB/index.html" ] || { echo "FAIL: no browser build in $WEB (make web)" >&2; exit 1; }
 
-# puppeteer-core, as the lock file has it (installed again when the lock changes).
-if ! cmp -s "$HERE/package-lock.json" "$HERE/node_modules/.quorvel-lock"; then
-    (cd "$HERE" && npm ci --no-audit --no-fund --loglevel=error) || { echo "FAIL: npm ci failed" >&2; exit 1; }
-    cp "$HERE/package-lock.json" "$HERE/node_modules/.quorvel-lock"
-fi
+bash "$HERE/deps.sh" || exit 1
 
 FRAMES=$(mktemp -d /tmp/quorvel-web-frames-XXXXXX) || exit 1
 trap 'rm -rf "$FRAMES"' EXIT
