@@ -47,12 +47,7 @@ void Release(SDLKey key) {
 
 }  // namespace
 
-void PlatformBeforeVideo() {
-    // The browser's SDL numbers its file streams from 0 and hands the number
-    // out as the stream, so the first picture the game opens would look like
-    // a failure (null). Stream 0 is taken here and kept for the whole run.
-    SDL_RWFromFile("Quorvel", "rb");
-}
+void PlatformBeforeVideo() {}
 
 void PlatformVideoReady() {}
 

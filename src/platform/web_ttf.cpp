@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/web_sdl.h"
+
 namespace {
 
 constexpr int GLYPH_CACHE = 256;  // one entry per Latin-1 character
@@ -53,24 +55,6 @@ struct _TTF_Font {
 };
 
 namespace {
-
-unsigned char* ReadWholeFile(const char* path, long* size) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
-    unsigned char* bytes = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        *size = std::ftell(file);
-        if (*size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(*size)));
-            if (bytes != nullptr && std::fread(bytes, 1, static_cast<size_t>(*size), file) != static_cast<size_t>(*size)) {
-                std::free(bytes);
-                bytes = nullptr;
-            }
-        }
-    }
-    std::fclose(file);
-    return bytes;
-}
 
 // Chooses the Unicode character map, as SDL_ttf does (Latin-1 codes are
 // Unicode's first 256).
@@ -166,10 +150,10 @@ void TTF_Quit() {
     }
 }
 
-TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
-    if (initCount == 0) return nullptr;
+TTF_Font* TTF_OpenFontRW(SDL_RWops* source, int freesource, int ptsize) {
     long size = 0;
-    unsigned char* bytes = ReadWholeFile(file, &size);
+    unsigned char* bytes = initCount > 0 ? WebReadStream(source, &size) : nullptr;
+    if (source != nullptr && freesource) SDL_RWclose(source);
     if (bytes == nullptr) return nullptr;
     auto* font = static_cast<TTF_Font*>(std::calloc(1, sizeof(TTF_Font)));
     if (font == nullptr || FT_New_Memory_Face(library, bytes, size, 0, &font->face) != 0) {
@@ -190,6 +174,10 @@ TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
     font->height = font->ascent - font->descent + 1;  // the baseline row
     font->kerning = FT_HAS_KERNING(face);
     return font;
+}
+
+TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
+    return TTF_OpenFontRW(SDL_RWFromFile(file, "rb"), 1, ptsize);
 }
 
 void TTF_CloseFont(TTF_Font* font) {
