@@ -92,9 +92,10 @@ void PlatformQuit(int status) {
     std::abort();  // not reached
 }
 
-// A page has no process to return to: once the game is over it ends the
-// module as a quit does (a plain return from main would leave the page
-// showing the last frame).
+// A page has no process to return to: a run that comes back from GameMain
+// ends the module as a quit does (a plain return from main would leave the
+// page showing the last frame).
 int main() {
-    PlatformQuit(GameMain());
+    GameMain();
+    PlatformQuit(0);
 }
