@@ -13,7 +13,10 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test web serve-web
+
+# The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
+WEB_BUILD ?= build-web
 
 # The handheld builds: cross-compiled for arm64 or armhf, tested under qemu-user.
 ARCH ?= arm64
@@ -54,7 +57,8 @@ play: game
 	fi
 	cd $(BUILD)/game && ./quorvel
 
-test: all asan fuzz-build
+test: all web asan fuzz-build
+	cmake -S . -B $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
@@ -77,8 +81,8 @@ fuzz: fuzz-build
 soak: all
 	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/soak/soak.sh $(BUILD)/game data/levels
 
-bench: all
-	bash bench/run.sh $(BUILD)
+bench: all web
+	bash bench/run.sh $(BUILD) $(WEB_BUILD)
 
 # One handheld build in build-$(ARCH)/ and its archive, build-$(ARCH)/quorvel3d-$(ARCH).tar.gz.
 handheld:
@@ -98,7 +102,15 @@ handheld-test: all
 	bash tests/handheld/run.sh $(BUILD) $(HANDHELD_ARCHS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(addprefix build-,$(HANDHELD_ARCHS))
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS))
+
+web: all
+	@sh scripts/install-deps web
+	sh web/build.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# Serves the browser build on 127.0.0.1 at a free port, printed at start.
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD)
 
 # The README's pictures, taken from the real game under Xvfb.
 screenshots: all

@@ -11,7 +11,11 @@
 #      by side: passes per second at the menu and in play (counted by wrapping
 #      SDL_Flip from outside, see count_flips.cpp), and CPU use at the splash
 #      screen, the main menu and in play.
-# Usage: bash bench/run.sh <build folder>
+#   4. with a browser build folder as second argument (make bench gives
+#      build-web), the page in headless Chromium: passes per second and the
+#      CPU use of all the browser's processes at the main menu and in play
+#      (bench/web.mjs).
+# Usage: bash bench/run.sh <build folder> [web build folder]
 #   BENCH_WALK_PASSES (default 1000), BENCH_PLAY_SECONDS (default 10)
 set -u
 
@@ -129,6 +133,14 @@ for case in $CASES; do
 done
 FULL_SIZE=$(xdotool getdisplaygeometry | tr ' ' x)
 
+# 4. The browser build.
+WEB_JSON=""
+if [ -n "${2:-}" ]; then
+    echo "bench: the browser build in headless Chromium..." >&2
+    bash "$SOURCE/tests/web/deps.sh" || fail "cannot install the browser test's packages"
+    WEB_JSON=$(node "$SOURCE/bench/web.mjs" "$2") || fail "the browser bench failed"
+fi
+
 # The table.
 CPU_MODEL=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 CORES=$(nproc)
@@ -191,3 +203,11 @@ for case in $CASES; do
         fi
     done
 done
+if [ -n "$WEB_JSON" ]; then
+    Web() { echo "$WEB_JSON" | jq -r "$1"; }
+    echo
+    printf "| %-46s | %11s | %11s |\n" "browser page, headless Chromium, no GPU" "main menu" "in play"
+    printf "|%s|%s|%s|\n" "------------------------------------------------" "-------------" "-------------"
+    printf "| %-46s | %11s | %11s |\n" "passes per second" "$(Web .menu.passRate)" "$(Web .play.passRate)"
+    printf "| %-46s | %10s%% | %10s%% |\n" "CPU, all browser processes (one core = 100%)" "$(Web .menu.cpuPercent)" "$(Web .play.cpuPercent)"
+fi
