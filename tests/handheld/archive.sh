@@ -56,9 +56,9 @@ STANDIN
 chmod +x "$folder/quorvel"
 clean=(env -u QUORVEL_FULLSCREEN -u SDL12COMPAT_USE_GAME_CONTROLLERS -u SDL12COMPAT_OPENGL_SCALING -u SDL12COMPAT_SCALE_METHOD)
 got=$(cd / && "${clean[@]}" "$folder/quorvel3d.sh" one)
-[ "$got" = "$folder 1 unset 0 nearest one" ] || Fail "launch script, nothing set by the user: got '$got'"
-got=$(cd / && "${clean[@]}" QUORVEL_FULLSCREEN=0 SDL12COMPAT_OPENGL_SCALING=1 SDL12COMPAT_SCALE_METHOD=linear "$folder/quorvel3d.sh")
-[ "$got" = "$folder 0 unset 1 linear " ] || Fail "launch script, the user's settings: got '$got'"
+[ "$got" = "$folder unset unset 0 nearest one" ] || Fail "launch script, nothing set by the user: got '$got'"
+got=$(cd / && "${clean[@]}" QUORVEL_FULLSCREEN=1 SDL12COMPAT_OPENGL_SCALING=1 SDL12COMPAT_SCALE_METHOD=linear "$folder/quorvel3d.sh")
+[ "$got" = "$folder 1 unset 1 linear " ] || Fail "launch script, the user's settings: got '$got'"
 
 echo "archive $arch: $failures failures"
 [ "$failures" -eq 0 ]
