@@ -192,6 +192,14 @@ DEB=$(ls "$WORK"/deb/quorvel_*.deb 2>/dev/null | head -n 1)
 lintian --fail-on error "$DEB" >"$WORK/lintian.txt" 2>&1 || { cat "$WORK/lintian.txt" >&2; fail "lintian rejects $DEB"; }
 echo "ok: lintian accepts ${DEB##*/} ($(grep -c '^[EW]:' "$WORK/lintian.txt") errors and warnings)"
 dpkg-deb -f "$DEB" Depends | grep -q 'libsdl' || fail "the package does not depend on SDL: $(dpkg-deb -f "$DEB" Depends)"
+# Installed with apt on a system that has none of its packages yet (an empty
+# dpkg status, simulated), it must bring sdl12-compat, not the old SDL 1.2.
+: >"$WORK/empty-status"
+apt-get -s -o Dir::State::status="$WORK/empty-status" install "$DEB" >"$WORK/apt-sim.txt" 2>&1 ||
+    { cat "$WORK/apt-sim.txt" >&2; fail "apt cannot install the package on an empty system (are its lists there?)"; }
+grep -q '^Inst libsdl1.2-compat-shim ' "$WORK/apt-sim.txt" && ! grep -q '^Inst libsdl1.2debian ' "$WORK/apt-sim.txt" ||
+    fail "apt would install the package with the old SDL 1.2: $(grep '^Inst libsdl' "$WORK/apt-sim.txt" | tr '\n' ' ')"
+echo "ok: apt installs the package with sdl12-compat"
 
 DEB_ROOT="$WORK/deb-root"
 dpkg -x "$DEB" "$DEB_ROOT" || fail "dpkg -x $DEB failed"
