@@ -10,7 +10,10 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench web serve-web
+
+# The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
+WEB_BUILD ?= build-web
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,7 +29,8 @@ play: all
 	fi
 	cd $(BUILD)/game && ./quorvel
 
-test: all asan fuzz-build
+test: all web asan fuzz-build
+	cmake -S . -B $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
@@ -48,11 +52,19 @@ fuzz: fuzz-build
 soak: all
 	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/soak/soak.sh $(BUILD)/game data/levels
 
-bench: all
-	bash bench/run.sh $(BUILD)
+bench: all web
+	bash bench/run.sh $(BUILD) $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+
+web: all
+	@sh scripts/install-deps web
+	sh web/build.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# Serves the browser build on 127.0.0.1 at a free port, printed at start.
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD)
 
 # The README's pictures, taken from the real game under Xvfb.
 screenshots: all

@@ -8,8 +8,12 @@
 #   3. the real game in a real window under Xvfb: passes per second while
 #      playing (counted by wrapping SDL_Flip from outside, see
 #      count_flips.cpp), and CPU use at the splash screen, the main menu and
-#      in play.
-# Usage: bash bench/run.sh <build folder>
+#      in play;
+#   4. with a browser build folder as second argument (make bench gives
+#      build-web), the page in headless Chromium: passes per second and the
+#      CPU use of all the browser's processes at the main menu and in play
+#      (bench/web.mjs).
+# Usage: bash bench/run.sh <build folder> [web build folder]
 #   BENCH_WALK_PASSES (default 1000), BENCH_PLAY_SECONDS (default 10)
 set -u
 
@@ -94,6 +98,14 @@ MeasureGame 1
 CPU1_SPLASH=$CPU_SPLASH CPU1_MENU=$CPU_MENU CPU1_PLAY=$CPU_PLAY RATE1=$PASS_RATE
 MeasureGame 3
 
+# 4. The browser build.
+WEB_JSON=""
+if [ -n "${2:-}" ]; then
+    echo "bench: the browser build in headless Chromium..." >&2
+    bash "$SOURCE/tests/web/deps.sh" || fail "cannot install the browser test's packages"
+    WEB_JSON=$(node "$SOURCE/bench/web.mjs" "$2") || fail "the browser bench failed"
+fi
+
 # The table.
 CPU_MODEL=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 CORES=$(nproc)
@@ -128,3 +140,11 @@ done
 printf "| %-46s | %10s%% | %10s%% |\n" "CPU at the splash screen" "$CPU_SPLASH" "$CPU1_SPLASH"
 printf "| %-46s | %10s%% | %10s%% |\n" "CPU at the main menu" "$CPU_MENU" "$CPU1_MENU"
 printf "| %-46s | %10s%% | %10s%% |\n" "CPU while playing" "$CPU_PLAY" "$CPU1_PLAY"
+if [ -n "$WEB_JSON" ]; then
+    Web() { echo "$WEB_JSON" | jq -r "$1"; }
+    echo
+    printf "| %-46s | %11s | %11s |\n" "browser page, headless Chromium, no GPU" "main menu" "in play"
+    printf "|%s|%s|%s|\n" "------------------------------------------------" "-------------" "-------------"
+    printf "| %-46s | %11s | %11s |\n" "passes per second" "$(Web .menu.passRate)" "$(Web .play.passRate)"
+    printf "| %-46s | %10s%% | %10s%% |\n" "CPU, all browser processes (one core = 100%)" "$(Web .menu.cpuPercent)" "$(Web .play.cpuPercent)"
+fi

@@ -1,0 +1,101 @@
+// The browser stand-in for the handheld: the page's keys as buttons (the same
+// keys as on a desktop), the 320x240 canvas that the page scales, and passes
+// that hand the browser its turn. The game's loops never end of their own
+// accord; built with Asyncify, each present and idle sleeps, which lets the
+// browser draw the canvas, deliver keys and run timers before the loop goes on.
+#include <emscripten.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/keymap.h"
+#include "platform/platform.h"
+#include "platform/web_draw.h"
+#include "shell/game.h"
+
+namespace {
+
+constexpr double PASSES_PER_SECOND = 60.0;
+constexpr unsigned IDLE_MILLISECONDS = 5;
+constexpr size_t MAX_HELD_KEYS = 32;
+
+double nextPassDue = 0;  // emscripten_get_now() time the next pass may start
+
+// Keys the browser reported down and not yet up. A held key repeats its
+// key-down in the browser; SDL 1.2 does not repeat keys, so the repeats stop here.
+std::array<SDLKey, MAX_HELD_KEYS> heldKeys{};
+size_t heldKeyCount = 0;
+
+// True when the key was already held (a repeat); otherwise records it.
+bool PressIsRepeat(SDLKey key) {
+    for (size_t i = 0; i < heldKeyCount; ++i) {
+        if (heldKeys[i] == key) return true;
+    }
+    if (heldKeyCount < heldKeys.size()) heldKeys[heldKeyCount++] = key;
+    return false;
+}
+
+void Release(SDLKey key) {
+    for (size_t i = 0; i < heldKeyCount; ++i) {
+        if (heldKeys[i] == key) {
+            heldKeys[i] = heldKeys[--heldKeyCount];
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void PlatformBeforeVideo() {}
+
+void PlatformVideoReady() {}
+
+int PlatformPollEvent(SDL_Event* event) {
+    for (;;) {
+        if (!SDL_PollEvent(event)) return 0;
+        // A browser gamepad's buttons come numbered in the browser's layout,
+        // not the handheld's; only the keys stand for buttons here.
+        if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP ||
+            event->type == SDL_JOYAXISMOTION || event->type == SDL_JOYHATMOTION) {
+            continue;
+        }
+        if (event->type == SDL_KEYDOWN && PressIsRepeat(event->key.keysym.sym)) continue;
+        if (event->type == SDL_KEYUP) Release(event->key.keysym.sym);
+        TranslateKeyEvent(event);
+        return 1;
+    }
+}
+
+void PlatformPresent(SDL_Surface* surface) {
+    WebPresentScreen(surface);
+    // Passes are due every 1/60 s. One that comes late by more than a few
+    // frames starts afresh instead of racing to catch up.
+    const double now = emscripten_get_now();
+    const double period = 1000.0 / PASSES_PER_SECOND;
+    nextPassDue += period;
+    if (nextPassDue < now - 100 || nextPassDue > now + 100) nextPassDue = now + period;
+    const double wait = nextPassDue - now;
+    // Always yield, even when late: the browser draws only between turns.
+    emscripten_sleep(wait > 0 ? static_cast<unsigned>(wait) : 0);
+}
+
+void PlatformIdle() {
+    emscripten_sleep(IDLE_MILLISECONDS);
+}
+
+void PlatformQuit(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Ends the module; the page's onExit shows its closing screen.
+    emscripten_force_exit(status);
+    std::abort();  // not reached
+}
+
+// A page has no process to return to: a run that comes back from GameMain
+// ends the module as a quit does (a plain return from main would leave the
+// page showing the last frame).
+int main() {
+    GameMain();
+    PlatformQuit(0);
+}
