@@ -1,6 +1,9 @@
 # Thin wrapper over CMake. `make play` and `make test` are all a new user needs.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# make install: where to (DESTDIR, when set, goes in front of it).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # The sanitizer build (AddressSanitizer, LeakSanitizer, UBSan) of the unit
 # tests, the clang build of the fuzz targets, and their run lengths.
@@ -10,19 +13,45 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench web serve-web
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench web serve-web \
+	handheld handheld-test
 
 # The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
 WEB_BUILD ?= build-web
 
+# The handheld builds: cross-compiled for arm64 or armhf, tested under qemu-user.
+ARCH ?= arm64
+HANDHELD_ARCHS = arm64 armhf
+# Its unit tests are built only for handheld-test.
+HANDHELD_TESTS ?= OFF
+
+# Everything, tests and benchmarks included, with the developers' packages.
 all: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
-	@sh scripts/install-deps play test
+	@sh scripts/install-deps play test deb
 
-play: all
+.PHONY: game play-deps install deb
+
+# Only the game, its tools and what installing needs, with the players' packages.
+game: play-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUORVEL_BENCH=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+play-deps:
+	@sh scripts/install-deps play
+
+install: game
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+deb: game
+	@sh scripts/install-deps deb
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/quorvel_*.deb
+
+play: game
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 		echo "make play: no display found (DISPLAY is not set); start it from a desktop session"; \
 		exit 1; \
@@ -31,23 +60,24 @@ play: all
 
 test: all web asan fuzz-build
 	cmake -S . -B $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
-	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+	$(MAKE) --no-print-directory handheld-test
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DQUORVEL_FUZZ=ON >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_level fuzz_settings
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_loader fuzz_play fuzz_settings
 
 fuzz: fuzz-build
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
 
 soak: all
 	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/soak/soak.sh $(BUILD)/game data/levels
@@ -55,8 +85,25 @@ soak: all
 bench: all web
 	bash bench/run.sh $(BUILD) $(WEB_BUILD)
 
+# One handheld build in build-$(ARCH)/ and its archive, build-$(ARCH)/quorvel3d-$(ARCH).tar.gz.
+handheld:
+	@case " $(HANDHELD_ARCHS) " in *" $(ARCH) "*) ;; \
+		*) echo "make handheld: ARCH=$(ARCH) is not one of: $(HANDHELD_ARCHS)"; exit 1 ;; esac
+	@sh scripts/install-deps play arm
+	cmake -S . -B build-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(ARCH).cmake \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(HANDHELD_TESTS) >/dev/null
+	cmake --build build-$(ARCH) -j $(JOBS)
+	sh scripts/handheld/pack.sh build-$(ARCH) $(ARCH)
+
+# Both handheld builds: their unit tests under qemu-user, their frames against
+# this machine's, their archives, and the arm64 game played under emulation.
+handheld-test: all
+	@for arch in $(HANDHELD_ARCHS); do $(MAKE) --no-print-directory handheld ARCH=$$arch HANDHELD_TESTS=ON || exit 1; done
+	@for arch in $(HANDHELD_ARCHS); do (cd build-$$arch && ctest --output-on-failure --no-tests=error) || exit 1; done
+	bash tests/handheld/run.sh $(BUILD) $(HANDHELD_ARCHS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS))
 
 web: all
 	@sh scripts/install-deps web

@@ -38,7 +38,7 @@ void FullScreenFill(benchmark::State& state) {
 
 void PlayPass(benchmark::State& state) {
     LoadMeasuredLevel();
-    SetFontSize(12);
+    SetFontSize(PLAY_FONT_SIZE);
     showStats = 1;
     showCompass = 1;
     const int32_t start = Player.angle;
@@ -63,7 +63,7 @@ void DrawWallsOnly(benchmark::State& state) {
 }
 
 void SettingsPass(benchmark::State& state) {
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     int item = 0;
     for (auto _ : state) {
         DrawSettingsScreen(1 + item++ % 6);
@@ -74,10 +74,10 @@ void SettingsPass(benchmark::State& state) {
 // The real win screen loop for WIN_PASSES passes, ended by a press; the font
 // switch it starts with is spread over those passes.
 void WinScreenPasses(benchmark::State& state) {
-    std::vector<BenchDrain> drains(WIN_PASSES - 1);
-    drains.push_back({BenchPress(BUTTON_B)});
+    std::vector<Drain> drains(WIN_PASSES - 1);
+    drains.push_back({Press(BUTTON_B)});
     for (auto _ : state) {
-        BenchScriptStart(drains);
+        ScriptStart(drains, RunOut::Exit);
         ShowWinScreen(screen);
     }
     state.counters["passes"] = WIN_PASSES;

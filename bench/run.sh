@@ -5,10 +5,12 @@
 #      largest shipped level, each also as a multiple of one full-screen
 #      SDL_FillRect measured in the same run (the memory floor of a frame);
 #   2. callgrind: instructions per play pass over a scripted walk;
-#   3. the real game in a real window under Xvfb: passes per second while
-#      playing (counted by wrapping SDL_Flip from outside, see
-#      count_flips.cpp), and CPU use at the splash screen, the main menu and
-#      in play;
+#   3. the real game under Xvfb with openbox, in the 3x window, a 1x window
+#      and full screen, each with the present path the game chooses and with
+#      the one it chose before (SDL's OpenGL renderer, linear scaling), side
+#      by side: passes per second at the menu and in play (counted by wrapping
+#      SDL_Flip from outside, see count_flips.cpp), and CPU use at the splash
+#      screen, the main menu and in play;
 #   4. with a browser build folder as second argument (make bench gives
 #      build-web), the page in headless Chromium: passes per second and the
 #      CPU use of all the browser's processes at the main menu and in play
@@ -25,7 +27,7 @@ IDLE_SECONDS=5
 source "$SOURCE/tests/e2e/lib/xgame.sh"
 FAIL_PREFIX="bench: "
 
-RequireTools jq valgrind Xvfb xdotool awk
+RequireTools jq valgrind Xvfb xdotool awk openbox xprop xwininfo
 MakeWorkFolder quorvel-bench
 
 # 1. Google Benchmark.
@@ -50,35 +52,52 @@ MEASURED=$(sed -n 's/^walk: \([0-9]*\) passes measured.*/\1/p' "$WORK/walk.err")
 WALK_LEVEL=$(sed -n 's/^walk: [0-9]* passes measured in \(.*\) (.*/\1/p' "$WORK/walk.err")
 [ -n "$WALK_IR" ] && [ -n "$MEASURED" ] && [ "$MEASURED" -gt 0 ] || fail "no instruction count from the walk"
 
-# 3. The real game under Xvfb.
+# 3. The real game under Xvfb, with openbox as window manager (full screen
+# needs one), once with today's present path and once with the one the game
+# chose before it (SDL's default renderer, OpenGL, with linear scaling).
 echo "bench: the game under Xvfb..." >&2
 StartXvfb 191 240
+StartWindowManager
 CopyGame "$BUILD/game"
-cp "$SOURCE"/data/levels/*.qlv "$WORK/game/Quorvel/" 2>/dev/null
-if ! ls "$WORK/game/Quorvel/"lvl*.qlv >/dev/null 2>&1; then
-    cp "$SOURCE/fuzz/corpus/level/square-43x43.qlv" "$WORK/game/Quorvel/lvl0.qlv"
-fi
+cp "$SOURCE"/data/levels/*.qlv "$WORK/game/Quorvel/" || fail "no shipped levels in $SOURCE/data/levels"
 NowNs() { date +%s%N; }
+OLD_PATH="SDL_RENDER_DRIVER=opengl SDL12COMPAT_SCALE_METHOD=linear"
 
-# One run of the game with its window scaled $1 times: sets CPU_SPLASH,
-# CPU_MENU, CPU_PLAY and PASS_RATE.
+# Passes per second counted between the times $1 and $2 (nanoseconds).
+PassRate() {
+    awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b {n++} END {printf "%.1f", n * 1e9 / (b - a)}' "$WORK/flips.txt"
+}
+
+# One run of the game: $1 is "window" or "full" (switched with F11 at the
+# splash screen), $2 the window scaling, the rest NAME=value settings. Sets
+# CPU_SPLASH, CPU_MENU, CPU_PLAY, RATE_MENU and RATE_PLAY.
 MeasureGame() {
+    local mode=$1 scaling=$2
+    shift 2
     rm -f "$WORK/flips.txt"
-    LaunchGame SDL12COMPAT_WINDOW_SCALING="$1" LD_PRELOAD="$BUILD/bench/libquorvel-count-flips.so" \
-        QUORVEL_FLIP_LOG="$WORK/flips.txt"
+    LaunchGame SDL12COMPAT_WINDOW_SCALING="$scaling" LD_PRELOAD="$BUILD/bench/libquorvel-count-flips.so" \
+        QUORVEL_FLIP_LOG="$WORK/flips.txt" "$@"
     WaitForWindow
     sleep 1
+    FindShownWindow
+    if [ "$mode" = full ]; then
+        xdotool key --window "$WINDOW" F11
+        AwaitGeometry "$(xdotool getdisplaygeometry | tr ' ' x)" || fail "F11 did not make the window full screen"
+    fi
     CPU_SPLASH=$(CpuPercent "$IDLE_SECONDS")
     xdotool key --window "$WINDOW" b
     sleep 1
+    local start end
+    start=$(NowNs)
     CPU_MENU=$(CpuPercent "$IDLE_SECONDS")
+    end=$(NowNs)
+    local menuStart=$start menuEnd=$end
     xdotool key --window "$WINDOW" b  # Play
     sleep 1
     # Walk and turn: forward and left held together.
     xdotool keydown --window "$WINDOW" Up
     xdotool keydown --window "$WINDOW" Left
     sleep 0.5
-    local start end
     start=$(NowNs)
     CPU_PLAY=$(CpuPercent "$PLAY_SECONDS")
     end=$(NowNs)
@@ -89,14 +108,30 @@ MeasureGame() {
     xdotool key --window "$WINDOW" Escape
     WaitForGameEnd 10 || fail "the game did not end at Escape"
     [ -s "$WORK/flips.txt" ] || fail "no presents were counted"
-    PASS_RATE=$(awk -v a="$start" -v b="$end" '$1 >= a && $1 <= b {n++} END {printf "%.1f", n * 1e9 / (b - a)}' "$WORK/flips.txt")
+    RATE_MENU=$(PassRate "$menuStart" "$menuEnd")
+    RATE_PLAY=$(PassRate "$start" "$end")
 }
 
-# The game's own window is scaled 3 times; the 1x run shows how much of the
-# CPU goes into scaling the picture up for the window.
-MeasureGame 1
-CPU1_SPLASH=$CPU_SPLASH CPU1_MENU=$CPU_MENU CPU1_PLAY=$CPU_PLAY RATE1=$PASS_RATE
-MeasureGame 3
+# Each case is measured with the path the game chooses by itself (now) and
+# with the earlier one (before), in the 3x window, a 1x window and full
+# screen. The figures go into FIG[<case>.<path>.<figure>].
+declare -A FIG
+CASES="window3 window1 full"
+for case in $CASES; do
+    for path in before now; do
+        echo "bench: $case, $path..." >&2
+        settings=()
+        [ "$path" = before ] && read -r -a settings <<<"$OLD_PATH"
+        case $case in
+            window3) MeasureGame window 3 "${settings[@]}" ;;
+            window1) MeasureGame window 1 "${settings[@]}" ;;
+            full) MeasureGame full 3 "${settings[@]}" ;;
+        esac
+        FIG[$case.$path.splash]=$CPU_SPLASH FIG[$case.$path.menu]=$CPU_MENU FIG[$case.$path.play]=$CPU_PLAY
+        FIG[$case.$path.rate_menu]=$RATE_MENU FIG[$case.$path.rate_play]=$RATE_PLAY
+    done
+done
+FULL_SIZE=$(xdotool getdisplaygeometry | tr ' ' x)
 
 # 4. The browser build.
 WEB_JSON=""
@@ -131,15 +166,43 @@ printf "|%s|%s|\n" "------------------------------------------------" "---------
 printf "| %-46s | %23s |\n" "instructions per play pass (callgrind)" "$((WALK_IR / MEASURED))"
 printf "| %-46s | %23s |\n" "  walk: $(basename "$WALK_LEVEL"), passes" "$MEASURED"
 echo
-printf "| %-46s | %11s | %11s |\n" "real window under Xvfb (one core = 100%)" "window 3x" "window 1x"
-printf "|%s|%s|%s|\n" "------------------------------------------------" "-------------" "-------------"
-printf "| %-46s | %11s | %11s |\n" "passes per second in play" "$PASS_RATE" "$RATE1"
-for rate in "$PASS_RATE" "$RATE1"; do
-    awk -v r="$rate" 'BEGIN {exit !(r < 59)}' && echo "bench: WARNING: the game did not hold 60 passes per second ($rate)" >&2
+# Goals for today's path, in percent of one core at the menu and in play.
+declare -A GOAL=([window3]=8 [window1]=4 [full]=15)
+printf "| %-34s | %9s | %9s | %9s | %9s | %9s | %9s |\n" "the game under Xvfb + openbox" \
+    "3x before" "3x now" "1x before" "1x now" "full before" "full now"
+printf "| %-34s | %9s | %9s | %9s | %9s | %9s | %9s |\n" "(one core = 100%; full: $FULL_SIZE)" "" "" "" "" "" ""
+printf "|%s|%s|%s|%s|%s|%s|%s|\n" "------------------------------------" "-----------" "-----------" \
+    "-----------" "-----------" "-----------" "-----------"
+FigureRow() {  # label, figure, unit
+    local cells=() case path
+    for case in $CASES; do
+        for path in before now; do
+            cells+=("${FIG[$case.$path.$2]}$3")
+        done
+    done
+    printf "| %-34s | %9s | %9s | %9s | %9s | %9s | %9s |\n" "$1" "${cells[@]}"
+}
+FigureRow "passes per second at the main menu" rate_menu ""
+FigureRow "passes per second in play" rate_play ""
+FigureRow "CPU at the splash screen" splash "%"
+FigureRow "CPU at the main menu" menu "%"
+FigureRow "CPU while playing" play "%"
+echo
+echo "Goals for now: at most ${GOAL[window3]}% in the 3x window, ${GOAL[window1]}% at 1x, ${GOAL[full]}% in full screen (menu and play), at 60 +- 1 passes per second."
+for case in $CASES; do
+    for path in before now; do
+        for rate in "${FIG[$case.$path.rate_menu]}" "${FIG[$case.$path.rate_play]}"; do
+            if awk -v r="$rate" 'BEGIN {exit !(r < 59 || r > 61)}'; then
+                echo "bench: WARNING: $case, $path: the game did not hold 60 passes per second ($rate)" >&2
+            fi
+        done
+    done
+    for figure in menu play; do
+        if [ "${FIG[$case.now.$figure]}" -gt "${GOAL[$case]}" ]; then
+            echo "bench: WARNING: $case, now: CPU $figure ${FIG[$case.now.$figure]}% is above its goal of ${GOAL[$case]}%" >&2
+        fi
+    done
 done
-printf "| %-46s | %10s%% | %10s%% |\n" "CPU at the splash screen" "$CPU_SPLASH" "$CPU1_SPLASH"
-printf "| %-46s | %10s%% | %10s%% |\n" "CPU at the main menu" "$CPU_MENU" "$CPU1_MENU"
-printf "| %-46s | %10s%% | %10s%% |\n" "CPU while playing" "$CPU_PLAY" "$CPU1_PLAY"
 if [ -n "$WEB_JSON" ]; then
     Web() { echo "$WEB_JSON" | jq -r "$1"; }
     echo

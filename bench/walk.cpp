@@ -21,24 +21,24 @@ namespace {
 
 // Walk forward, turn left, walk, turn right, walk with X held, back up: a
 // 100-pass cycle, repeated.
-std::vector<BenchDrain> WalkScript(int passes) {
+std::vector<Drain> WalkScript(int passes) {
     struct Leg {
         int button;
         int length;
     };
     const Leg legs[] = {{BUTTON_UP, 30}, {BUTTON_LEFT, 15}, {BUTTON_UP, 20},
                         {BUTTON_RIGHT, 10}, {BUTTON_X, 15}, {BUTTON_DOWN, 10}};
-    std::vector<BenchDrain> drains;
+    std::vector<Drain> drains;
     while (static_cast<int>(drains.size()) < passes) {
         for (const Leg& leg : legs) {
-            drains.push_back({BenchPress(leg.button)});
-            if (leg.button == BUTTON_X) drains.back().push_back(BenchPress(BUTTON_UP));
+            drains.push_back({Press(leg.button)});
+            if (leg.button == BUTTON_X) drains.back().push_back(Press(BUTTON_UP));
             for (int i = 1; i < leg.length; ++i) drains.push_back({});
-            drains.push_back({BenchRelease(leg.button), BenchRelease(BUTTON_UP)});
+            drains.push_back({Release(leg.button), Release(BUTTON_UP)});
         }
     }
     drains.resize(static_cast<size_t>(passes));
-    drains.push_back({BenchPress(BUTTON_START)});
+    drains.push_back({Press(BUTTON_START)});
     return drains;
 }
 
@@ -49,20 +49,20 @@ int main(int argc, char** argv) {
     const std::string level = argc > 1 && argv[1][0] != 0 ? argv[1] : LargestShippedLevel();
     const int passes = argc > 2 ? std::atoi(argv[2]) : 1000;
     std::freopen("/dev/null", "w", stdout);  // the collision test's lines
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     showStats = 1;
     showCompass = 1;
 
     int presents = 0;
     bool collecting = false;
-    BenchOnPresent([&] {
+    ScriptStart(WalkScript(passes), RunOut::Exit);
+    ScriptOnPresent([&](SDL_Surface*, int) {
         ++presents;
         if (presents == 1 || presents == passes + 1) {
             CALLGRIND_TOGGLE_COLLECT;
             collecting = !collecting;
         }
     });
-    BenchScriptStart(WalkScript(passes));
     const PlayOutcome outcome = PlayLevel(level.c_str());
     if (collecting) CALLGRIND_TOGGLE_COLLECT;
     const int measured = presents > passes ? passes : presents - 1;

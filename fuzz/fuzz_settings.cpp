@@ -8,21 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/fuzz_platform.h"
+#include "fuzz/fuzz_setup.h"
 #include "menu/menu.h"
+#include "platform/scripted.h"
 #include "shell/controls.h"
 #include "shell/settings.h"
-
-namespace {
-
-void WriteSettings(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(SETTINGS_PATH, "wb");
-    if (file == nullptr) std::abort();
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGameSetUp(argc, argv);
@@ -31,24 +21,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WallColours = {0, 0, 0, 0, 0, 0};
-    WriteSettings(data, size);
+    FuzzWriteFile(SETTINGS_PATH, data, size);
     LoadSettings();
 
     const bool save = size % 2 == 1;
-    std::vector<FuzzDrain> drains = {{FuzzPress(BUTTON_DOWN)}, {FuzzPress(BUTTON_B)}};
+    std::vector<Drain> drains = {{Press(BUTTON_DOWN)}, {Press(BUTTON_B)}};
     for (int item = 1; item <= 6; ++item) {
-        drains.push_back({FuzzPress(BUTTON_RIGHT)});
+        // One step right, two left: a component at 0 or 255 crosses its wrap.
+        drains.push_back({Press(BUTTON_RIGHT)});
+        drains.push_back({Release(BUTTON_RIGHT), Press(BUTTON_LEFT)});
         drains.push_back({});
-        drains.push_back({FuzzRelease(BUTTON_RIGHT), FuzzPress(BUTTON_LEFT)});
-        drains.push_back({});
-        drains.push_back({});
-        drains.push_back({FuzzRelease(BUTTON_LEFT), FuzzPress(BUTTON_DOWN)});
+        drains.push_back({Release(BUTTON_LEFT), Press(BUTTON_DOWN)});
     }
-    drains.push_back({FuzzPress(save ? BUTTON_B : BUTTON_Y)});
-    drains.push_back({FuzzKeyDown(SDLK_ESCAPE)});
-    FuzzScriptStart(drains);
+    drains.push_back({Press(save ? BUTTON_B : BUTTON_Y)});
+    drains.push_back({KeyDown(SDLK_ESCAPE)});
+    ScriptStart(drains, RunOut::Abort);
     RunMenuLoop();
-    if (!FuzzScriptDone()) std::abort();
+    if (ScriptEventsLeft() != 0) std::abort();
 
     if (save) {
         const std::array<int32_t, 6> saved = WallColours;

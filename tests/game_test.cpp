@@ -12,7 +12,7 @@
 #include "shell/text.h"
 #include "support/fixture.h"
 #include "support/menu_frames.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 
@@ -74,11 +74,14 @@ TEST_F(GameTest, SplashMenuAWonMazeSavedSettingsAndQuit) {
     });
 
     StartCapture();
-    const int status = GameMain();
+    StartErrorCapture();
+    const int status = RunGame();
+    std::string errors = StopErrorCapture();
     const std::string printed = StopCapture();
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "If you can read this then your Serial Cable is working!\n");
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(ScriptDrainsUsed(), drains.size());
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     EXPECT_EQ(ScriptIdles(), 1);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/hotkeys.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "shell/controls.h"
 #include "shell/input.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 

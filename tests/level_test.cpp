@@ -1,6 +1,8 @@
 // The level loader: header reading, the body stream, and what a load that
 // fails or is refused leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -115,13 +117,6 @@ TEST_F(LevelTest, LoadsAsTheFormattedReadsDo) {
         // Exactly the 2048 cells the store holds; an empty body stores nothing.
         {"a full store and no body", "", "32 61 0 1 1 1 1", {32, 64, 32, 32, 0, 32, 32, 0, 64, 0, 64}, Cells(""),
          32 * 63, 32 * 63, 0},
-        // The fifth field does not parse: it and the two after it keep their
-        // values and are converted again; the body starts at the bad field.
-        {"a header field that does not parse", RING, "5\n5\n0\n2\nabc\n",
-         {5, 8, 96, 6112, 0, 14304, 14304, 14272, 14336, 14272, 14336}, Cells(RING_CELLS), 35, 31, 0},
-        // A kept height grows by another 3.
-        {"a height that does not parse", RING, "5\nzz\n", {5, 11, 6112, 6112, 0, 14304, 14304, 14272, 14336, 14272, 14336},
-         Cells(RING_CELLS), 50, 47, 0},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,43 +146,65 @@ TEST_F(LevelTest, TheBodyIsAStreamOfCellCharacters) {
     EXPECT_EQ(std::string(Level.cells.data(), 8), "X0xoO???");
 }
 
+std::string StandardError(void (*run)(const char*), const char* fileName) {
+    ::testing::internal::CaptureStderr();
+    run(fileName);
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// A refused header leaves the records as they were and says why in one line
+// on standard error, naming the field. A header that does not give all seven
+// values is refused too: converting kept values again would move the start
+// and the goal out of the maze.
 TEST_F(LevelTest, RefusedLevelsChangeNothingAndSayWhy) {
     struct Refusal {
-        const char* text;
+        std::string text;
         LoadFailure failure;
+        const char* field;
     };
     const Refusal refusals[] = {
-        {"0 5 0 2 2 4 4\n", LoadFailure::NotPositive},
-        {"5 -1 0 2 2 4 4\n", LoadFailure::NotPositive},
-        {"44 44 0 2 2 4 4\n", LoadFailure::TooLarge},  // 44 x 47 = 2068 cells
-        {"2048 1 0 2 2 4 4\n", LoadFailure::TooLarge},
-        {"5 2147483647 0 2 2 4 4\n", LoadFailure::TooLarge},
-        {"5 5 0 33554432 2 4 4\n", LoadFailure::OutOfRange},   // 64 x 33554432 is 2^31
-        {"5 5 0 2 -33554432 4 4\n", LoadFailure::OutOfRange},
-        {"5 5 0 2 2 4 -33554432\n", LoadFailure::OutOfRange},  // the box's top 64n - 64
-        {"5 5 99999999999 2 2 4 4\n", LoadFailure::OutOfRange},
-        {"5 0x100000000 0 2 2 4 4\n", LoadFailure::OutOfRange},
+        {"0 5 0 2 2 4 4\n", LoadFailure::NotPositive, "header field 1, width"},
+        {"5 -1 0 2 2 4 4\n", LoadFailure::NotPositive, "header field 2, height"},
+        {"44 44 0 2 2 4 4\n", LoadFailure::TooLarge, "header field 2, height"},  // 44 x 47 = 2068 cells
+        {"2048 1 0 2 2 4 4\n", LoadFailure::TooLarge, "header field 2, height"},
+        {"5 2147483647 0 2 2 4 4\n", LoadFailure::TooLarge, "header field 2, height"},
+        {"5 5 0 33554432 2 4 4\n", LoadFailure::OutOfRange, "header field 4, start column"},  // 64 x 33554432 is 2^31
+        {"5 5 0 2 -33554432 4 4\n", LoadFailure::OutOfRange, "header field 5, start row"},
+        {"5 5 0 2 2 4 -33554432\n", LoadFailure::OutOfRange, "header field 7, goal row"},  // the box's top 64n - 64
+        {"5 5 99999999999 2 2 4 4\n", LoadFailure::OutOfRange, "header field 3, start angle"},
+        {"5 0x100000000 0 2 2 4 4\n", LoadFailure::OutOfRange, "header field 2, height"},
+        {"5\n5\n0\n2\nabc\n", LoadFailure::NotANumber, "header field 5, start row"},
+        {"5\nzz\n", LoadFailure::NotANumber, "header field 2, height"},
+        {"5 5 0 2 2 4\n", LoadFailure::NotANumber, "header field 7, goal row"},
+        {"", LoadFailure::NotANumber, "header field 1, width"},
+        {"\xEF\xBB\xBF" "5 5 0 2 2 4 4\n", LoadFailure::NotANumber, "header field 1, width"},
+        {std::string("\0\x01\x02XX", 5), LoadFailure::NotANumber, "header field 1, width"},
     };
     ASSERT_EQ(Load(RING).failure, LoadFailure::None);
     const LevelRecord level = Level;
     const PlayerRecord player = Player;
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.text);
-        WriteFile("Quorvel/lvl9.qlv", r.text + Body(RING_ROWS, "\n"));
-        StartCapture();
-        LoadLevel("Quorvel/lvl9.qlv");
-        const std::string out = StopCapture();
-        EXPECT_TRUE(SameRecords(level, player));
-        EXPECT_EQ(out, std::string("Quorvel/lvl9.qlv: ") + LoadFailureText(r.failure) + "\n");
-        EXPECT_NE(out.find("refused"), std::string::npos);
-        EXPECT_EQ(Load(r.text).failure, r.failure);
+        // Without a body too, so that nothing after the header can matter.
+        for (const std::string& text : {r.text + Body(RING_ROWS, "\n"), r.text}) {
+            WriteFile("Quorvel/lvl9.qlv", text);
+            StartCapture();
+            const std::string errors = StandardError(LoadLevel, "Quorvel/lvl9.qlv");
+            EXPECT_EQ(StopCapture(), "");
+            EXPECT_TRUE(SameRecords(level, player));
+            EXPECT_EQ(errors, std::string("Quorvel/lvl9.qlv: ") + LoadFailureText(r.failure) + " (" + r.field + ")\n");
+            EXPECT_EQ(errors.rfind("Quorvel/lvl9.qlv: refused: ", 0), 0u);
+            EXPECT_EQ(ProbeLevel("Quorvel/lvl9.qlv").failure, r.failure);
+            EXPECT_TRUE(SameRecords(level, player));
+        }
     }
 }
 
 // A file that does not open: the fixed message at the top left in white, in
-// the current font, one line on standard output, and the records untouched.
-TEST_F(LevelTest, AMissingFileDrawsItsMessage) {
-    SetFontSize(20);
+// the current font, one line on standard error, and the records untouched.
+// Only regular files are opened, so a FIFO cannot hold the game.
+TEST_F(LevelTest, AFileThatDoesNotOpenDrawsItsMessage) {
+    SetFontSize(MENU_FONT_SIZE);
     ASSERT_NE(currentFont, nullptr);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     DrawText(screen, "lvl1.qlv not found!", 0, 0, 255, 255, 255);
@@ -199,26 +216,38 @@ TEST_F(LevelTest, AMissingFileDrawsItsMessage) {
     const LevelRecord level = Level;
     const PlayerRecord player = Player;
 
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    StartCapture();
-    LoadLevel("Quorvel/lvl17.qlv");
-    const std::string out = StopCapture();
-    int differences = 0;
-    for (int y = 0; y < 240; ++y) {
-        for (int x = 0; x < 320; ++x) differences += PixelRgb(screen, x, y) != expected[y * 320 + x];
+    ASSERT_EQ(mkfifo("Quorvel/lvl4.qlv", 0644), 0);
+    ASSERT_EQ(mkdir("Quorvel/lvl5.qlv", 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", "Quorvel/lvl6.qlv"), 0);
+    const std::pair<const char*, const char*> files[] = {
+        {"Quorvel/lvl17.qlv", "No such file or directory"},
+        {"Quorvel/lvl4.qlv", "not a regular file"},
+        {"Quorvel/lvl5.qlv", "not a regular file"},
+        {"Quorvel/lvl6.qlv", "not a regular file"},
+    };
+    for (const auto& [file, why] : files) {
+        SCOPED_TRACE(file);
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        const std::string errors = StandardError(LoadLevel, file);
+        int differences = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) differences += PixelRgb(screen, x, y) != expected[y * 320 + x];
+        }
+        EXPECT_EQ(differences, 0);
+        EXPECT_GT(CountNot(screen, 0, 0, 200, 30, 0x000000), 100);
+        EXPECT_TRUE(SameRecords(level, player));
+        EXPECT_EQ(errors, std::string(file) + ": cannot be opened (" + why + ")\n");
+        const LoadReport probe = ProbeLevel(file);
+        EXPECT_EQ(probe.failure, LoadFailure::NotOpened);
+        EXPECT_EQ(probe.missing, std::string(why) == "No such file or directory");
     }
-    EXPECT_EQ(differences, 0);
-    EXPECT_GT(CountNot(screen, 0, 0, 200, 30, 0x000000), 100);
-    EXPECT_TRUE(SameRecords(level, player));
-    EXPECT_EQ(out, "Quorvel/lvl17.qlv: cannot be opened\n");
-    EXPECT_EQ(LoadLevelQuietly("Quorvel/lvl17.qlv").failure, LoadFailure::NotOpened);
 }
 
 TEST_F(LevelTest, ASuccessfulLoadIsSilent) {
     WriteFile("Quorvel/lvl0.qlv", RING);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     StartCapture();
-    LoadLevel("Quorvel/lvl0.qlv");
+    EXPECT_EQ(StandardError(LoadLevel, "Quorvel/lvl0.qlv"), "");
     EXPECT_EQ(StopCapture(), "");
     EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, 0x000000));
     ExpectRecords(RING_RECORDS);

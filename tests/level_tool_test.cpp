@@ -3,6 +3,10 @@
 // rendered frame, and that tracing a load does not change what it loads.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstring>
@@ -34,12 +38,15 @@ const std::string RING = "5\n5\n0\n3\n3\n4\n4\nXXXXX\nX000X\nX000X\nX000X\nXXXXX
 struct ToolRun {
     int status;
     std::string out;
+    std::string err;
 };
 
 ToolRun RunTool(const std::string& command, const std::vector<std::string>& args) {
     StartCapture();
+    ::testing::internal::CaptureStderr();
     const int status = RunLevelToolCommand(command, args);
-    return ToolRun{status, StopCapture()};
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return ToolRun{status, StopCapture(), err};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -91,12 +98,17 @@ const std::vector<CheckCase> CHECK_CASES = {
      ":5:1: error: the game refuses this level and keeps the maze it had: its start row 40000000 is too large (in "
      "world units it does not fit in 32 bits)", 1},
     {"angle-word", "5\n5\nzero\n2\n2\n4\n4\n" + BODY,
-     ":3:1: error: header field 3 (start angle) is not a number (found 'z'): the game stops reading the header "
-     "here, keeps what the previous level left in fields 3 to 7 and reads the body from here (checked here as the "
-     "first level of a run)", 1},
+     ":3:1: error: header field 3 (start angle) is not a number (found 'z'): the game refuses this level and keeps "
+     "the maze it had (a header gives all seven numbers)", 1},
     {"empty", "",
-     ":1:1: error: the file ends before header field 1 (width): the game keeps what the previous level left in "
-     "fields 1 to 7 (checked here as the first level of a run)", 1},
+     ":1:1: error: the file ends before header field 1 (width): the game refuses this level and keeps the maze it "
+     "had (a header gives all seven numbers)", 1},
+    {"six-values", "5 5 0 2 2 4",
+     ":1:12: error: the file ends before header field 7 (goal row): the game refuses this level and keeps the maze "
+     "it had (a header gives all seven numbers)", 1},
+    {"byte-order-mark", "\xEF\xBB\xBF" + EXAMPLE,
+     ":1:1: error: header field 1 (width) is not a number (found byte 0xEF): the game refuses this level and keeps "
+     "the maze it had (a header gives all seven numbers)", 1},
     {"tall", "3\n8\n0\n2\n2\n2\n7\nXXX\nX0X\nX0X\nX0X\nX0X\nX0X\nX0X\nXXX\n",
      ":15:3: error: the game reads only width x (height + 2) = 30 characters of the body, line ends included, so 1 "
      "cell from here on (row 8) is never read and keeps whatever an earlier level left there; a row and its line "
@@ -176,8 +188,38 @@ TEST_F(LevelToolTest, CheckAnswersTwoForAFileItCannotReadAndGoesOn) {
     EXPECT_TRUE(HasLine(run.out, "good.qlv: ok (5 x 5, goal reachable in 4 steps)")) << run.out;
     EXPECT_TRUE(HasLine(run.out, "bad.qlv: 2 errors")) << run.out;
 
+    // Only regular files are read: none of these may block or read forever.
     fs::create_directory("folder.qlv");
-    EXPECT_EQ(RunTool("check", {"folder.qlv"}).out, "folder.qlv: cannot be read: Is a directory\n");
+    ASSERT_EQ(mkfifo("fifo.qlv", 0644), 0);
+    fs::create_symlink("/dev/zero", "zero.qlv");
+    for (const char* file : {"folder.qlv", "fifo.qlv", "zero.qlv"}) {
+        const ToolRun refused = RunTool("check", {file});
+        EXPECT_EQ(refused.out, std::string(file) + ": cannot be read: not a regular file\n");
+        EXPECT_EQ(refused.status, 2);
+    }
+}
+
+// The tool reads no more of a file than the game could, plus room for what
+// check says, and says that it stopped.
+TEST_F(LevelToolTest, CheckReadsALongFileOnlyAsFarAsTheGameCould) {
+    const size_t size = 4 * MAX_LEVEL_FILE_BYTES;
+    WriteFile("long.qlv", EXAMPLE + std::string(size - EXAMPLE.size(), '\n'));
+    std::string error;
+    std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel("long.qlv", &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->text.size(), MAX_LEVEL_FILE_BYTES);
+    const ToolRun run = RunTool("check", {"long.qlv"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(HasLine(run.out, "long.qlv:65505:1: warning: the file goes on past its first 65536 bytes, which check does "
+                                 "not look at; the game reads none of them")) << run.out;
+
+    // A header that runs past what the tool reads cannot be checked as the
+    // game would read it.
+    WriteFile("padded.qlv", std::string(size, ' ') + EXAMPLE);
+    const ToolRun padded = RunTool("check", {"padded.qlv"});
+    EXPECT_EQ(padded.status, 2);
+    EXPECT_EQ(padded.out, "padded.qlv: cannot be checked: the game reads past its first 65536 bytes, which is all this "
+                          "tool reads\n");
 }
 
 TEST_F(LevelToolTest, CheckLooksAtTheLevelAsTheFirstOfARunWhateverWasLoadedBefore) {
@@ -194,12 +236,10 @@ TEST_F(LevelToolTest, CheckLooksAtTheLevelAsTheFirstOfARunWhateverWasLoadedBefor
 TEST_F(LevelToolTest, ShippedLevelsHaveNoErrors) {
     const fs::path folder = fs::path(QUORVEL_SOURCE_DIR) / "data" / "levels";
     std::vector<fs::path> levels;
-    if (fs::is_directory(folder)) {
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".qlv") levels.push_back(entry.path());
-        }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".qlv") levels.push_back(entry.path());
     }
-    if (levels.empty()) GTEST_SKIP() << "no levels in " << folder << " yet";
+    ASSERT_EQ(levels.size(), 25u) << folder;
     for (const fs::path& level : levels) {
         std::string error;
         std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel(level.string(), &error);
@@ -232,8 +272,8 @@ TEST_F(LevelToolTest, GeneratedLevelsPassCheckCleanWithTheGoalAtTheFarthestCell)
             for (const Finding& finding : result.findings) ADD_FAILURE() << FormatFinding(*loaded, finding);
             ASSERT_TRUE(result.findings.empty()) << ReadFile(name);
 
-            const int32_t startColumn = loaded->trace.header[3] - 1;
-            const int32_t startRow = loaded->trace.header[4] - 1;
+            const int32_t startColumn = loaded->header[3] - 1;
+            const int32_t startRow = loaded->header[4] - 1;
             const std::vector<int32_t> distance = WalkingDistances(loaded->level.cells.data(), size.width,
                                                                    size.height, startColumn, startRow, size.width * size.height);
             EXPECT_EQ(result.steps, *std::max_element(distance.begin(), distance.end())) << name;
@@ -394,6 +434,9 @@ TEST_F(LevelToolTest, BadUsageAnswersTwoWithoutTouchingAnything) {
         {"render", {"missing.qlv", "-o", "out.bmp"}},
         {"new", {"5"}},
         {"new", {"5", "5", "--seed"}},
+        {"new", {"5", "5", "-o", ""}},
+        {"render", {"example.qlv", "-o", ""}},
+        {"map", {"example.qlv", "--bmp", ""}},
         {"frobnicate", {}},
     };
     for (const auto& [command, args] : runs) {
@@ -407,24 +450,100 @@ TEST_F(LevelToolTest, BadUsageAnswersTwoWithoutTouchingAnything) {
     }
 }
 
-// The trace the tool asks for must not change what the game loads, from any
-// earlier state of the records.
-TEST_F(LevelToolTest, TracingALoadChangesNothingTheGameSees) {
-    WriteFile("before.qlv", "20\n20\n90\n2\n2\n3\n3\n" + std::string(20 * 21 * 2, 'o'));
+// Every output is written beside its file and renamed over it: when the
+// disk is full or the file size limit is reached, the old file stays as it
+// was, no temporary file is left, and the message names the real cause.
+TEST_F(LevelToolTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
+    WriteFile("example.qlv", EXAMPLE);
+    const std::string old = "an earlier version\n";
+    struct Output {
+        const char* command;
+        std::vector<std::string> args;
+        const char* file;
+    };
+    const Output outputs[] = {
+        {"new", {"43", "43", "--seed", "1", "-o", "keep.qlv"}, "keep.qlv"},
+        {"map", {"example.qlv", "--bmp", "map.bmp"}, "map.bmp"},
+        {"render", {"example.qlv", "-o", "view.bmp", "--no-compass"}, "view.bmp"},
+    };
+    for (const Output& output : outputs) {
+        const std::string file = output.file;
+        const std::string temporary = file + ".new";
+        SCOPED_TRACE(file);
+
+        // A full disk: the temporary file is the device that is always full.
+        WriteFile(file, old);
+        fs::create_symlink("/dev/full", temporary);
+        ToolRun run = RunTool(output.command, output.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(ReadFile(file), old);
+        EXPECT_FALSE(fs::is_symlink(temporary));
+        EXPECT_NE(run.err.find(file + " was not written"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+
+        // A file size limit of 1 KiB, which each of these outputs passes.
+        struct sigaction ignore {}, before {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &before);
+        rlimit limit{}, unlimited{};
+        getrlimit(RLIMIT_FSIZE, &unlimited);
+        limit = unlimited;
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        run = RunTool(output.command, output.args);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        sigaction(SIGXFSZ, &before, nullptr);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(ReadFile(file), old);
+        EXPECT_FALSE(FileExists(temporary));
+        EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+
+        // And with room, the file is replaced.
+        run = RunTool(output.command, output.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(ReadFile(file), old);
+        EXPECT_FALSE(FileExists(temporary));
+    }
+    EXPECT_EQ(ReadFile("keep.qlv"), NewLevel(43, 43, 1));
+}
+
+TEST_F(LevelToolTest, HelpNamesEachCommand) {
+    for (const char* command : {"check", "map", "render", "new"}) {
+        std::vector<std::string> words = {"quorvel-level", "help", command};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        StartCapture();
+        const int status = RunLevelTool(static_cast<int>(argv.size()), argv.data());
+        const std::string out = StopCapture();
+        EXPECT_EQ(status, 0) << command;
+        EXPECT_EQ(out.rfind(std::string("usage: quorvel-level ") + command, 0), 0u) << out;
+    }
+}
+
+// check points at bytes it works out from the text and the loader's report:
+// each stored cell's character must be the one the game stored there, and
+// the tool's load from the bytes it read must equal the game's from the file.
+TEST_F(LevelToolTest, EveryStoredCellIsTracedToItsCharacter) {
     for (const CheckCase& c : CHECK_CASES) {
         WriteFile("level.qlv", c.text);
-        LoadLevelQuietly("before.qlv");
-        const LoadReport plain = LoadLevelQuietly("level.qlv");
-        const LevelRecord plainLevel = Level;
-        const PlayerRecord plainPlayer = Player;
-        LoadLevelQuietly("before.qlv");
-        LoadTrace trace{};
-        const LoadReport traced = LoadLevelQuietly("level.qlv", &trace);
-        EXPECT_EQ(std::memcmp(&plainLevel, &Level, sizeof Level), 0) << c.name;
-        EXPECT_EQ(std::memcmp(&plainPlayer, &Player, sizeof Player), 0) << c.name;
-        EXPECT_EQ(plain.failure, traced.failure) << c.name;
-        EXPECT_EQ(plain.cellsStored, traced.cellsStored) << c.name;
-        EXPECT_EQ(plain.reads, traced.reads) << c.name;
+        std::string error;
+        std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel("level.qlv", &error);
+        ASSERT_NE(loaded, nullptr) << c.name << ": " << error;
+        Level = LevelRecord{};
+        Player = PlayerRecord{};
+        const LoadReport game = LoadLevelQuietly("level.qlv");
+        EXPECT_EQ(std::memcmp(&loaded->level, &Level, sizeof Level), 0) << c.name;
+        EXPECT_EQ(game.failure, loaded->report.failure) << c.name;
+        ASSERT_EQ(loaded->cellOffset.size(), static_cast<size_t>(game.cellsStored)) << c.name;
+        for (size_t n = 0; n < loaded->cellOffset.size(); ++n) {
+            EXPECT_EQ(loaded->text[static_cast<size_t>(loaded->cellOffset[n])], Level.cells[n]) << c.name << " cell " << n;
+        }
+        for (long offset : loaded->dropped) EXPECT_FALSE(IsCellCharacter(loaded->text[static_cast<size_t>(offset)])) << c.name;
+        if (game.failure == LoadFailure::None) {
+            EXPECT_EQ(loaded->fieldStart[0], static_cast<long>(loaded->text.find_first_not_of(" \t\r\n"))) << c.name;
+            EXPECT_EQ(static_cast<int32_t>(loaded->dropped.size()) + loaded->cellsBeforeEnd, game.reads - game.readsAtEnd)
+                << c.name;
+        }
     }
 }
 

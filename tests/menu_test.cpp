@@ -8,11 +8,12 @@
 #include "menu/menu.h"
 #include "shell/controls.h"
 #include "shell/game.h"
+#include "shell/pictures.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "support/fixture.h"
 #include "support/menu_frames.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class MenuTest : public VideoTest {
 protected:
     void SetUp() override {
         VideoTest::SetUp();
-        SetFontSize(20);
+        SetFontSize(MENU_FONT_SIZE);
         CopyFromGame("Quorvel/screenshot.bmp");
         backdrop = LoadPicture("Quorvel/screenshot.bmp");
         ASSERT_NE(backdrop, nullptr);

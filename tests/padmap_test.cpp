@@ -15,7 +15,7 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace {
 
@@ -343,7 +343,7 @@ TEST_F(PadMenuTest, EveryScreenIsReachedAndLeftWithThePadAlone) {
     WriteFile("Quorvel/lvl0.qlv", ROOM_LEVEL);
     WallColours = {108, 0, 2, 185, 0, 3};
     backdrop = nullptr;
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
 
     std::vector<std::vector<SDL_Event>> passes = {
         Tap(PAD_DOWN), Tap(PAD_EAST),                // Settings

@@ -12,7 +12,7 @@
 #include "shell/controls.h"
 #include "shell/text.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 #include "view/frame.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "shell/controls.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -42,8 +42,10 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
 
     ScriptStart(ChangeAndSave());
     StartCapture();
+    StartErrorCapture();
     RunMenuLoop();
-    const std::string output = StopCapture();
+    std::string output = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
@@ -81,8 +83,10 @@ TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
 
     ScriptStart(ChangeAndSave());
     StartCapture();
+    StartErrorCapture();
     RunMenuLoop();
-    const std::string output = StopCapture();
+    std::string output = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     chmod("Quorvel", 0755);
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);

@@ -1,9 +1,13 @@
 // A game of random mazes and the win screen between them. The draw is seeded
-// from the clock, so every game here has at most one level file to draw.
+// from the clock, so every game here has at most one playable level file.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,7 @@
 #include "shell/game.h"
 #include "shell/text.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 #include "view/frame.h"
 
 namespace {
@@ -111,14 +115,72 @@ TEST_F(MazeSelectionTest, OnlyLevelSevenIsPlayedAfterEveryWinAndSelect) {
 TEST_F(MazeSelectionTest, WithoutLevelFilesTheGameSaysSoOnceAndReturns) {
     WriteFile("Quorvel/lvl25.qlv", LEVEL_7);  // not one of 0..24
     WriteFile("Quorvel/lvl07.qlv", LEVEL_7);
-    StartCapture();
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(PlayGame({}));
-    std::string out = StopCapture();
+    std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ScriptPresents(), 0);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
-    EXPECT_NE(out.find("level"), std::string::npos) << out;
+    EXPECT_EQ(out, "No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be played; back to the menu.\n");
     EXPECT_EQ(TTF_FontHeight(currentFont), FontHeight(20));
+}
+
+// Level files that are there but cannot be played: not regular files, and
+// headers the loader refuses.
+void WriteUnplayableLevel(int n) {
+    const std::string path = "Quorvel/lvl" + std::to_string(n) + ".qlv";
+    switch (n % 5) {
+        case 0: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+        case 1: ASSERT_EQ(mkdir(path.c_str(), 0755), 0); break;
+        case 2: std::ofstream(path) << ""; break;
+        case 3: std::ofstream(path) << "10\n7\n0\n3\n2\n8\n"; break;  // no goal row
+        default: std::ofstream(path) << "\xEF\xBB\xBF" << LEVEL_7; break;
+    }
+}
+
+// Each is passed over with one line naming it, once a game; with nothing
+// left to play the game goes back to the menu.
+TEST_F(MazeSelectionTest, LevelsThatCannotBePlayedArePassedOverWithOneLineEach) {
+    for (int n = 0; n < LEVEL_COUNT; ++n) WriteUnplayableLevel(n);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(PlayGame({}));
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ScriptPresents(), 0);
+    std::istringstream lines(out);
+    std::set<std::string> named;
+    std::string line;
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+        ASSERT_TRUE(std::getline(lines, line)) << out;
+        const std::string name = line.substr(0, line.find(':'));
+        EXPECT_TRUE(named.insert(name).second) << "twice: " << name;
+        const int n = std::stoi(name.substr(std::string("Quorvel/lvl").size()));
+        const char* why = n % 5 < 2 ? ": cannot be opened (not a regular file)"
+                                    : ": refused: the header does not give all seven numbers (header field ";
+        EXPECT_EQ(line.rfind(name + why, 0), 0u) << line;
+    }
+    ASSERT_TRUE(std::getline(lines, line)) << out;
+    EXPECT_EQ(line, "No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be played; back to the menu.");
+    EXPECT_FALSE(std::getline(lines, line)) << out;
+}
+
+TEST_F(MazeSelectionTest, AmongUnplayableLevelsOnlyThePlayableOneIsPlayed) {
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        if (n != 7) WriteUnplayableLevel(n);
+    }
+    WriteFile("Quorvel/lvl7.qlv", LEVEL_7);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(PlayGame({{Press(BUTTON_SELECT)}, {Release(BUTTON_SELECT)}, {Press(BUTTON_SELECT)},
+                          {Release(BUTTON_SELECT)}, {Press(BUTTON_START)}}));
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(shown_.size(), 5u);
+    for (const Shown& shown : shown_) {
+        EXPECT_EQ(shown.x, START_7.x);
+        EXPECT_EQ(shown.y, START_7.y);
+    }
+    std::istringstream lines(out);
+    std::set<std::string> named;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(named.insert(line).second) << "twice: " << line;
+        EXPECT_EQ(line.find("lvl7.qlv"), std::string::npos) << line;
+    }
 }
 
 TEST_F(MazeSelectionTest, StartOnTheWinScreenEndsTheNextMazeWithItsRelease) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "shell/settings.h"
@@ -34,8 +35,10 @@ protected:
     void ExpectSaveKeepsOldFile(const std::string& oldFile) {
         WallColours = {9, 8, 7, 6, 5, 4};
         StartCapture();
-        EXPECT_EQ(SaveSettings(), 0);
-        std::string printed = StopCapture();
+        StartErrorCapture();
+        SaveSettings();
+        std::string printed = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
         EXPECT_EQ(CountLines(printed), 1) << printed;
         EXPECT_NE(printed.find(SETTINGS_PATH), std::string::npos) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), oldFile);
@@ -47,8 +50,11 @@ protected:
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesTheFile) {
     StartCapture();
+    StartErrorCapture();
     LoadSettings();
+    std::string errors = StopErrorCapture();
     EXPECT_EQ(StopCapture(), "");
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
     EXPECT_EQ(ReadFile(SETTINGS_PATH), DEFAULT_FILE);
     EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
@@ -78,17 +84,67 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
         WriteFile(SETTINGS_PATH, c.text);
         WallColours = {0, 0, 0, 0, 0, 0};
         StartCapture();
+        StartErrorCapture();
         LoadSettings();
-        std::string printed = StopCapture();
+        // A short or malformed file is never reported on standard output.
+        std::string printed = StopErrorCapture();
+        EXPECT_EQ(StopCapture(), "");
         EXPECT_EQ(WallColours, c.expected);
         EXPECT_EQ(CountLines(printed), c.linesPrinted) << printed;
         EXPECT_EQ(ReadFile(SETTINGS_PATH), c.text);
     }
 }
 
+// A file that is there but cannot be opened is the player's: the defaults
+// are used for this run, one line says why, and the file is not touched.
+TEST_F(SettingsTest, AFileThatCannotBeOpenedIsNeverOverwritten) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+        bool rootReads;  // permission bits do not stop root
+    };
+    const Case cases[] = {
+        {"dangling link", [] { fs::create_symlink("nowhere.set", SETTINGS_PATH); }, "No such file or directory", false},
+        {"link loop", [] { fs::create_symlink("settings.set", SETTINGS_PATH); }, "Too many levels of symbolic links",
+         false},
+        {"FIFO", [] { mkfifo(SETTINGS_PATH, 0644); }, "not a regular file", false},
+        {"folder", [] { fs::create_directory(SETTINGS_PATH); }, "not a regular file", false},
+        {"unreadable",
+         [] {
+             WriteFile(SETTINGS_PATH, "1 2 3 4 5 6\n");
+             fs::permissions(SETTINGS_PATH, fs::perms::none);
+         },
+         "Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        if (c.rootReads && access(SETTINGS_PATH, R_OK) == 0) {
+            fs::remove(SETTINGS_PATH);
+            continue;
+        }
+        const fs::file_status before = fs::symlink_status(SETTINGS_PATH);
+        const fs::path linkBefore = fs::is_symlink(before) ? fs::read_symlink(SETTINGS_PATH) : fs::path();
+        WallColours = {0, 0, 0, 0, 0, 0};
+        StartErrorCapture();
+        LoadSettings();
+        const std::string errors = StopErrorCapture();
+        EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
+        EXPECT_EQ(errors, std::string(SETTINGS_PATH) + ": cannot be opened (" + c.reason +
+                              "); the default wall colours are used and the file is left as it is\n");
+        const fs::file_status after = fs::symlink_status(SETTINGS_PATH);
+        EXPECT_EQ(after.type(), before.type());
+        EXPECT_EQ(after.permissions(), before.permissions());
+        EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
+        EXPECT_EQ(fs::is_symlink(after) ? fs::read_symlink(SETTINGS_PATH) : fs::path(), linkBefore);
+        fs::remove(SETTINGS_PATH);
+    }
+}
+
 TEST_F(SettingsTest, SaveWritesEveryValueInFullAndLoadsBackTheSame) {
     WallColours = {-1, 300, 0, 255, INT32_MAX, INT32_MIN};
-    EXPECT_EQ(SaveSettings(), 0);
+    SaveSettings();
     EXPECT_EQ(ReadFile(SETTINGS_PATH), "-1\n300\n0\n255\n2147483647\n-2147483648\n");
     Colours saved = WallColours;
     WallColours = {0, 0, 0, 0, 0, 0};
@@ -113,8 +169,10 @@ TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
     fs::create_directory(SETTINGS_PATH);
     WallColours = DEFAULT_WALL_COLOURS;
     StartCapture();
-    EXPECT_EQ(SaveSettings(), 0);
-    std::string printed = StopCapture();
+    StartErrorCapture();
+    SaveSettings();
+    std::string printed = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), "");
     EXPECT_EQ(CountLines(printed), 1) << printed;
     EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));
     EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));

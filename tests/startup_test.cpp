@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/controls.h"
 #include "shell/game.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "support/fixture.h"
-#include "support/script.h"
+#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +47,14 @@ TEST_F(StartupTest, WithEveryAssetPrintsOneLineShowsTheSplashAndGoesOnAfterAPres
         if (present == 0) frame = Copy32Bits(surface);
     });
     StartCapture();
-    int status = GameMain();
+    StartErrorCapture();
+    int status = RunGame();
+    std::string errors = StopErrorCapture();
     std::string printed = StopCapture();
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, SERIAL_LINE);
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(ScriptPresents(), 2);  // the splash and one pass of the menu
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     for (int k = 0; k < ARROW_COUNT; ++k) EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
@@ -78,32 +82,53 @@ TEST_F(StartupTest, WithEveryAssetPrintsOneLineShowsTheSplashAndGoesOnAfterAPres
     SDL_FreeSurface(splash);
 }
 
-TEST_F(StartupTest, AnExitKeyAtTheSplashEndsTheGameWithStatusZero) {
-    WriteFile(SETTINGS_PATH, "1 2 3 4 5 6");
-    ScriptStart({{}, {KeyDown(SDLK_ESCAPE)}});
-    StartCapture();
-    int status = -1;
-    try {
-        GameMain();
-    } catch (const ScriptQuit& quit) {
-        status = quit.status;
+// Every way out of the game is the same one: the backdrop and the font are
+// released, the font library is shut down, and the program ends through the
+// platform with status 0 (there is no system menu to hand over to).
+TEST_F(StartupTest, EveryWayOutReleasesTheGameAndEndsWithStatusZero) {
+    struct WayOut {
+        const char* name;
+        std::vector<Drain> drains;
+        int presents;
+    };
+    const WayOut waysOut[] = {
+        {"Escape at the splash", {{}, {KeyDown(SDLK_ESCAPE)}}, 1},
+        {"Clear at the splash", {{KeyDown(SDLK_CLEAR)}}, 1},
+        {"Quit on the main menu", {{Press(BUTTON_B)}, {Press(BUTTON_UP)}, {Press(BUTTON_B)}}, 3},
+        {"Y on the main menu", {{Press(BUTTON_B)}, {Press(BUTTON_Y)}}, 2},
+        {"Escape on the main menu", {{Press(BUTTON_B)}, {KeyDown(SDLK_ESCAPE)}}, 2},
+    };
+    for (const WayOut& way : waysOut) {
+        SCOPED_TRACE(way.name);
+        WriteFile(SETTINGS_PATH, "1 2 3 4 5 6");
+        ScriptStart(way.drains);
+        StartCapture();
+        const int status = RunGame();
+        EXPECT_EQ(StopCapture(), SERIAL_LINE);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ScriptPresents(), way.presents);
+        EXPECT_EQ(ScriptEventsLeft(), 0u);
+        EXPECT_EQ(backdrop, nullptr);
+        EXPECT_EQ(currentFont, nullptr);
+        EXPECT_FALSE(TTF_WasInit());
+        EXPECT_EQ(ReadFile(SETTINGS_PATH), "1 2 3 4 5 6");
+        EXPECT_EQ(WallColours, (std::array<int32_t, 6>{1, 2, 3, 4, 5, 6}));
+        // The next run starts SDL afresh, as a new process would.
+        for (SDL_Surface*& arrow : arrowImages) {
+            SDL_FreeSurface(arrow);
+            arrow = nullptr;
+        }
+        SDL_Quit();
     }
-    std::string printed = StopCapture();
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(printed, SERIAL_LINE);
-    EXPECT_EQ(ScriptPresents(), 1);
-    // The way out released the backdrop and the font.
-    EXPECT_EQ(backdrop, nullptr);
-    EXPECT_EQ(currentFont, nullptr);
-    EXPECT_EQ(ReadFile(SETTINGS_PATH), "1 2 3 4 5 6");
-    EXPECT_EQ(WallColours, (std::array<int32_t, 6>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
     fs::remove("Quorvel/arrow7.bmp");
     ScriptStart({{Press(13)}, {KeyDown(SDLK_ESCAPE)}});
     StartCapture();
-    int status = GameMain();
+    StartErrorCapture();
+    int status = RunGame();
+    std::string errors = StopErrorCapture();
     std::string printed = StopCapture();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(arrowImages[6], nullptr);
@@ -112,10 +137,9 @@ TEST_F(StartupTest, AMissingArrowIsNamedOnceAndTheGameRuns) {
             EXPECT_NE(arrowImages[k], nullptr) << "arrow " << k + 1;
         }
     }
-    size_t end = printed.find('\n');
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_NE(printed.substr(0, end).find("Quorvel/arrow7.bmp"), std::string::npos) << printed;
-    EXPECT_EQ(printed.substr(end + 1), SERIAL_LINE);
+    EXPECT_EQ(printed, SERIAL_LINE);
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    EXPECT_NE(errors.find("Quorvel/arrow7.bmp"), std::string::npos) << errors;
 }
 
 TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
@@ -129,9 +153,11 @@ TEST_F(StartupTest, AMissingSplashLeavesThePromptOnBlack) {
         restBlack = RectIs(surface, 0, 0, 320, 200, 0x000000) && RectIs(surface, 0, 200, 75, 40, 0x000000);
     });
     StartCapture();
-    EXPECT_EQ(GameMain(), 0);
-    std::string printed = StopCapture();
+    StartErrorCapture();
+    EXPECT_EQ(RunGame(), 0);
+    std::string errors = StopErrorCapture();
+    EXPECT_EQ(StopCapture(), SERIAL_LINE);
     EXPECT_GT(promptPixels, 100);
     EXPECT_TRUE(restBlack);
-    EXPECT_NE(printed.find("Quorvel/splash.bmp"), std::string::npos) << printed;
+    EXPECT_NE(errors.find("Quorvel/splash.bmp"), std::string::npos) << errors;
 }

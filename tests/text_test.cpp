@@ -1,7 +1,11 @@
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "shell/game.h"
@@ -38,7 +42,7 @@ class TextTest : public VideoTest {
 protected:
     void SetUp() override {
         VideoTest::SetUp();
-        SetFontSize(20);
+        SetFontSize(MENU_FONT_SIZE);
         ASSERT_NE(currentFont, nullptr);
         FillScreen(BLACK);
     }
@@ -87,7 +91,7 @@ TEST_F(TextTest, TextPastTheRightEdgeIsClipped) {
 
 TEST_F(TextTest, SetFontSizeKeepsExactlyOneFontOpen) {
     int openFiles = OpenFileCount();
-    for (int i = 0; i < 200; ++i) SetFontSize(20);
+    for (int i = 0; i < 200; ++i) SetFontSize(MENU_FONT_SIZE);
     EXPECT_EQ(OpenFileCount(), openFiles);
     ASSERT_NE(currentFont, nullptr);
     DrawText(screen, "still drawn", 0, 0, 255, 255, 255);
@@ -128,13 +132,54 @@ TEST(RandomHighlightColour, CoversZeroTo254AndNever255) {
 
 TEST_F(NoFontTest, WithoutTheFontFileNothingIsDrawn) {
     StartCapture();
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     StopCapture();
     EXPECT_EQ(currentFont, nullptr);
     FillScreen(0x123456);
     DrawText(screen, "no font", 0, 0, 255, 255, 255);
     DrawNumber(screen, 42, 0, 100, 255, 255, 255);
     EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, 0x123456));
+}
+
+// A font file that cannot be used leaves no current font and says why in one
+// line; the good font opened again in between shows each is reported anew.
+TEST_F(TextTest, AFontThatCannotDrawIsReportedAndNotUsed) {
+    const std::string good = ReadFile("Quorvel/arial.ttf");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut to 70000 bytes", [&] { WriteFile("Quorvel/arial.ttf", good.substr(0, 70000)); },
+         "it opens but draws no letters"},
+        {"not a font", [] { WriteFile("Quorvel/arial.ttf", "just some text"); }, "not a font"},
+        {"FIFO", [] { mkfifo("Quorvel/arial.ttf", 0644); }, "not a regular file"},
+        {"missing", [] {}, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("Quorvel/arial.ttf");
+        c.make();
+        StartErrorCapture();
+        SetFontSize(20);
+        SetFontSize(12);  // a font that stays broken is not reported again
+        std::string errors = StopErrorCapture();
+        EXPECT_EQ(currentFont, nullptr);
+        EXPECT_EQ(errors.rfind("Quorvel/arial.ttf: cannot use the font (", 0), 0u) << errors;
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        FillScreen(BLACK);
+        DrawText(screen, "nothing", 0, 0, 255, 255, 255);
+        EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, BLACK));
+
+        std::filesystem::remove("Quorvel/arial.ttf");
+        WriteFile("Quorvel/arial.ttf", good);
+        StartErrorCapture();
+        SetFontSize(20);
+        EXPECT_EQ(StopErrorCapture(), "");
+        EXPECT_NE(currentFont, nullptr);
+    }
 }
 
 TEST_F(TextTest, BlitImageCopiesClippedAndRefusesAMissingPicture) {

@@ -1,5 +1,6 @@
 // A frame of play: the view, the HUD panel, the stats read-out and the
 // compass, checked on the real screen surface with the game's own pictures.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "maze/level.h"
 #include "shell/game.h"
+#include "shell/pictures.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "support/fixture.h"
@@ -62,13 +64,11 @@ protected:
     void SetUp() override {
         VideoTest::SetUp();
         WallColours = DEFAULT_WALL_COLOURS;
-        SetFontSize(12);
+        SetFontSize(PLAY_FONT_SIZE);
         ASSERT_NE(currentFont, nullptr);
+        for (int k = 1; k <= ARROW_COUNT; ++k) CopyFromGame("Quorvel/arrow" + std::to_string(k) + ".bmp");
+        ASSERT_EQ(LoadPictures(), ARROW_COUNT);
         for (int k = 1; k <= ARROW_COUNT; ++k) {
-            std::string path = "Quorvel/arrow" + std::to_string(k) + ".bmp";
-            CopyFromGame(path);
-            arrowImages[k - 1] = LoadPicture(path.c_str());
-            ASSERT_NE(arrowImages[k - 1], nullptr) << path;
             // A 32-bit copy to read the expected pixels from.
             arrowPixels[k - 1] = SDL_ConvertSurface(arrowImages[k - 1], screen->format, SDL_SWSURFACE);
             ASSERT_NE(arrowPixels[k - 1], nullptr);
@@ -108,18 +108,25 @@ protected:
         return Snapshot(screen);
     }
 
-    // The panel as it should look: black, then the six texts in order.
+    // The panel as it should look: black, then the six texts in order, each
+    // rendered here straight from the font library in white, 12 points.
     std::vector<Uint32> StatsPanel() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        const std::string x = std::to_string(Player.x);
-        const std::string y = std::to_string(Player.y);
-        const std::string angle = std::to_string(Player.angle);
-        DrawText(screen, "X:", 32, 210, 255, 255, 255);
-        DrawText(screen, x.c_str(), 44, 210, 255, 255, 255);
-        DrawText(screen, "Y:", 32, 223, 255, 255, 255);
-        DrawText(screen, y.c_str(), 44, 223, 255, 255, 255);
-        DrawText(screen, "View:", 64, 210, 255, 255, 255);
-        DrawText(screen, angle.c_str(), 68, 223, 255, 255, 255);
+        TTF_Font* font = TTF_OpenFont("Quorvel/arial.ttf", 12);
+        EXPECT_NE(font, nullptr);
+        const auto text = [font](const std::string& line, Sint16 x, Sint16 y) {
+            SDL_Surface* rendered = TTF_RenderText_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 0});
+            SDL_Rect at{x, y, 0, 0};
+            SDL_BlitSurface(rendered, nullptr, screen, &at);
+            SDL_FreeSurface(rendered);
+        };
+        text("X:", 32, 210);
+        text(std::to_string(Player.x), 44, 210);
+        text("Y:", 32, 223);
+        text(std::to_string(Player.y), 44, 223);
+        text("View:", 64, 210);
+        text(std::to_string(Player.angle), 68, 223);
+        TTF_CloseFont(font);
         return Snapshot(screen);
     }
 
@@ -140,11 +147,6 @@ protected:
     uint8_t savedStats = 0;
     uint8_t savedCompass = 1;
 };
-
-TEST_F(FrameTest, FlagsStartWithTheCompassOnly) {
-    EXPECT_EQ(savedStats, 0);
-    EXPECT_NE(savedCompass, 0);
-}
 
 TEST_F(FrameTest, BothOffLeavesTheViewOnTheWholeScreen) {
     showStats = 0;

@@ -217,19 +217,47 @@ TEST_F(RayCasterTest, MissedRaysDrawAWallAt806) {
     EXPECT_EQ(PixelRgb(screen, 180, 130), FLOOR);
 }
 
-// One unit from the face looked at: every ray that meets it has d = 1, so
-// D = 0 except at offset 0, whose strip (180, -8712, 6, 17664) is clipped to
-// the whole height of the screen. Nothing else is drawn.
-TEST_F(RayCasterTest, OneUnitFromAFace) {
+// Pressed against the face looked at (a step west or north stops at x = 64i
+// or y = 64j exactly): every ray meets the face at d = 1, which the
+// correction makes 0 off the centre ray. The face still fills the whole
+// screen, in the colour of its orientation.
+TEST_F(RayCasterTest, AFaceTouchedFillsTheView) {
     struct Case {
-        int32_t x, angle;
+        int32_t x, y, angle;
+        Uint32 colour;
     };
-    for (const Case& c : {Case{64, 180}, Case{255, 0}}) {
-        SCOPED_TRACE("x " + std::to_string(c.x));
-        DrawView(Ring(), c.x, 160, c.angle);
-        EXPECT_TRUE(RectIs(screen, 180, 0, 6, 240, WALL2));
-        EXPECT_EQ(CountNot(screen, 0, 0, 180, 120, SKY) + CountNot(screen, 186, 0, 134, 120, SKY), 0);
-        EXPECT_EQ(CountNot(screen, 0, 120, 180, 120, FLOOR) + CountNot(screen, 186, 120, 134, 120, FLOOR), 0);
+    const Case cases[] = {
+        {64, 160, 180, WALL2},   // west face
+        {160, 64, 90, WALL1},    // north face
+        {255, 160, 0, WALL2},    // east face, one unit short of it
+        {160, 255, 270, WALL1},  // south face
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + " at " + std::to_string(c.angle));
+        DrawView(Ring(), c.x, c.y, c.angle);
+        EXPECT_EQ(CountNot(screen, 0, 0, 320, 240, c.colour), 0);
+    }
+}
+
+// The strip of the centre ray for a wall straight ahead at distance D: the
+// half-height is 8832 / D, centred on line 120 and clipped to the screen.
+TEST_F(RayCasterTest, StripHeightFallsWithDistance) {
+    struct Case {
+        int32_t distance;
+        int top, height;
+    };
+    const Case cases[] = {
+        {1, 0, 240}, {64, 0, 240}, {73, 0, 240}, {74, 1, 238}, {96, 28, 184}, {200, 76, 88}, {806, 110, 20},
+    };
+    const TestMaze room = MakeRoom(16, 3);  // the east face at x = 960
+    for (const Case& c : cases) {
+        SCOPED_TRACE("distance " + std::to_string(c.distance));
+        DrawView(room, 960 - c.distance, 96, 0);
+        const Strip strip = ColumnAt(screen, 180);
+        EXPECT_TRUE(strip.wellFormed);
+        EXPECT_EQ(strip.colour, WALL2);
+        EXPECT_EQ(strip.top, c.top);
+        EXPECT_EQ(strip.height, c.height);
     }
 }
 
@@ -277,7 +305,7 @@ TEST_F(RayCasterTest, AnEyeFarOutsideTheMazeSeesOnlyMisses) {
 
 TEST(RaySteps, TruncatedTowardZeroWithFixedAxisValues) {
     struct Case {
-        int32_t angle, horizontal, vertical;
+        int32_t angle, perColumn, perRow;
     };
     const Case cases[] = {
         {0, 0, 64},    {90, -64, 0},  {180, 0, -64},  {270, 64, 0},    {1, 1, 3678},
@@ -285,8 +313,8 @@ TEST(RaySteps, TruncatedTowardZeroWithFixedAxisValues) {
         {89, 3678, 1}, {181, 1, 3678}, {359, -1, -3678},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HorizontalStep(c.angle), c.horizontal) << c.angle;
-        EXPECT_EQ(VerticalStep(c.angle), c.vertical) << c.angle;
+        EXPECT_EQ(StepPerColumn(c.angle), c.perColumn) << c.angle;
+        EXPECT_EQ(StepPerRow(c.angle), c.perRow) << c.angle;
     }
 }
 
@@ -337,11 +365,6 @@ TEST(IntegerSquareRoot, ExactForEveryThirtyTwoBitValue) {
     }
     EXPECT_EQ(IntegerSquareRoot(INT32_MAX), 46340);  // 46341 squared passes 2^31
     EXPECT_EQ(IntegerSquareRoot(RAY_MISS), 806);
-}
-
-TEST(RayCasterConstants, ProjectionScaleFollowsTheTable) {
-    EXPECT_EQ(PROJECTION_SCALE, ((SinQ14(30) * 240) / CosQ14(30)) * 64);
-    EXPECT_EQ(PROJECTION_SCALE, 8832);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "maze/level.h"
 
-#include <cstdio>
+#include <cerrno>
 
+#include "shell/files.h"
 #include "shell/game.h"
 #include "shell/scan.h"
 #include "shell/text.h"
@@ -11,7 +12,7 @@ PlayerRecord Player = {};
 
 namespace {
 
-constexpr int HEADER_FIELDS = 7;
+using Header = std::array<int32_t, HEADER_FIELDS>;
 
 // A 1-based column or row n becomes world units as 64n - 64, 64n - 32 and
 // 64n; all three must fit in 32 bits.
@@ -21,55 +22,39 @@ bool FitsWorldUnits(int32_t n) {
     return low >= INT32_MIN && high <= INT32_MAX;
 }
 
-LoadReport ReadLevel(std::FILE* file, LoadTrace* trace) {
+LoadReport Refused(LoadReport report, LoadFailure failure, int field) {
+    report.failure = failure;
+    report.refusedField = field;
+    return report;
+}
+
+// Reads the seven values and the white space after them, and checks that
+// the maze they give can be held; writes nothing.
+LoadReport ReadHeader(std::FILE* file, Header* header) {
     LoadReport report{};
     report.refusedField = -1;
-    // Fields that do not parse keep what the records held, as the formatted
-    // read leaves them; they are converted all the same.
-    std::array<int32_t, HEADER_FIELDS> header = {Level.width, Level.height, Player.angle, Player.x,
-                                                 Player.y, Level.goalX, Level.goalY};
-    if (trace != nullptr) trace->fieldStart.fill(-1);
+    const long start = std::ftell(file);
     for (int i = 0; i < HEADER_FIELDS; ++i) {
-        int32_t& field = header[i];
-        if (trace != nullptr) {
-            SkipWhiteSpace(file);
-            trace->fieldStart[i] = std::ftell(file);
-        }
-        ScanResult result = ScanInteger(file, &field);
-        if (result == ScanResult::OutOfRange) {
-            if (trace != nullptr) trace->header = header;
-            report.failure = LoadFailure::OutOfRange;
-            report.refusedField = i;
-            return report;
-        }
-        if (result != ScanResult::Read) break;
+        const ScanResult result = ScanInteger(file, &(*header)[i]);
+        if (result == ScanResult::OutOfRange) return Refused(report, LoadFailure::OutOfRange, i);
+        if (result != ScanResult::Read) return Refused(report, LoadFailure::NotANumber, i);
         ++report.headerFieldsRead;
         SkipWhiteSpace(file);
     }
-    report.bodyStart = std::ftell(file);
-    if (trace != nullptr) trace->header = header;
-    const int32_t width = header[0];
-    const int32_t rows = header[1];
-    if (width <= 0 || rows <= 0) {
-        report.failure = LoadFailure::NotPositive;
-        report.refusedField = width <= 0 ? 0 : 1;
-        return report;
-    }
-    if (int64_t{width} * (int64_t{rows} + 3) > MAX_CELLS) {
-        report.failure = LoadFailure::TooLarge;
-        report.refusedField = 1;
-        return report;
-    }
+    report.bodyStart = std::ftell(file) - start;
+    const int32_t width = (*header)[0];
+    const int32_t rows = (*header)[1];
+    if (width <= 0 || rows <= 0) return Refused(report, LoadFailure::NotPositive, width <= 0 ? 0 : 1);
+    if (int64_t{width} * (int64_t{rows} + 3) > MAX_CELLS) return Refused(report, LoadFailure::TooLarge, 1);
     for (int i = 3; i < HEADER_FIELDS; ++i) {
-        if (!FitsWorldUnits(header[i])) {
-            report.failure = LoadFailure::OutOfRange;
-            report.refusedField = i;
-            return report;
-        }
+        if (!FitsWorldUnits((*header)[i])) return Refused(report, LoadFailure::OutOfRange, i);
     }
+    return report;
+}
 
-    Level.width = width;
-    Level.height = rows + 3;
+void StoreHeader(const Header& header) {
+    Level.width = header[0];
+    Level.height = header[1] + 3;
     Player.angle = header[2];
     Player.x = CELL_SIZE * header[3] - CELL_SIZE / 2;
     Player.y = CELL_SIZE * header[4] - CELL_SIZE / 2;
@@ -79,33 +64,32 @@ LoadReport ReadLevel(std::FILE* file, LoadTrace* trace) {
     Level.goalMinY = CELL_SIZE * header[6] - CELL_SIZE;
     Level.goalMaxY = CELL_SIZE * header[6];
     Level.goalY = CELL_SIZE * header[6] - CELL_SIZE / 2;
+}
 
-    // The body: (height + 2) * width single-character reads. A read at the end
-    // of the file keeps the character of the read before it.
-    report.reads = width * (Level.height - 1);
+// The body: (height + 2) * width single-character reads. A read at the end
+// of the file keeps the character of the read before it.
+void ReadBody(std::FILE* file, LoadReport* report) {
+    report->reads = Level.width * (Level.height - 1);
     int last = EOF;
     int32_t n = 0;
-    int32_t offset = static_cast<int32_t>(report.bodyStart);  // of the character last read
-    for (int32_t k = 0; k < report.reads; ++k) {
+    for (int32_t k = 0; k < report->reads; ++k) {
         int c = std::getc(file);
-        const bool atEnd = c == EOF;
-        if (atEnd) {
-            if (report.readsAtEnd == 0 && trace != nullptr) trace->cellsBeforeEnd = n;
-            ++report.readsAtEnd;
+        if (c == EOF) {
+            ++report->readsAtEnd;
             c = last;
-        } else {
-            offset = static_cast<int32_t>(report.bodyStart) + k;
         }
         last = c;
-        if (IsCellCharacter(c)) {
-            if (trace != nullptr) trace->cellOffset[n] = offset;
-            Level.cells[n++] = static_cast<char>(c);
-        } else if (trace != nullptr && !atEnd) {
-            trace->droppedOffset[trace->droppedCount++] = offset;
-        }
+        if (IsCellCharacter(c)) Level.cells[n++] = static_cast<char>(c);
     }
-    report.cellsStored = n;
-    if (trace != nullptr && report.readsAtEnd == 0) trace->cellsBeforeEnd = n;
+    report->cellsStored = n;
+}
+
+LoadReport NotOpened(const char* why) {
+    LoadReport report{};
+    report.failure = LoadFailure::NotOpened;
+    report.openProblem = why;
+    report.missing = errno == ENOENT;
+    report.refusedField = -1;
     return report;
 }
 
@@ -119,6 +103,7 @@ const char* LoadFailureText(LoadFailure failure) {
     switch (failure) {
         case LoadFailure::None: return "loaded";
         case LoadFailure::NotOpened: return "cannot be opened";
+        case LoadFailure::NotANumber: return "refused: the header does not give all seven numbers";
         case LoadFailure::NotPositive: return "refused: its width and height must be 1 or more";
         case LoadFailure::TooLarge: return "refused: width x (height + 3) is more than the 2048 cells a maze may hold";
         case LoadFailure::OutOfRange: return "refused: a header value is too large";
@@ -126,18 +111,44 @@ const char* LoadFailureText(LoadFailure failure) {
     return "refused";
 }
 
-LoadReport LoadLevelQuietly(const char* fileName, LoadTrace* trace) {
-    std::FILE* file = std::fopen(fileName, "r");
-    if (file == nullptr) {
-        LoadReport report{};
-        report.failure = LoadFailure::NotOpened;
-        report.refusedField = -1;
-        return report;
-    }
-    if (trace != nullptr) *trace = LoadTrace{};
-    LoadReport report = ReadLevel(file, trace);
+LoadReport LoadLevelFrom(std::FILE* file) {
+    Header header{};
+    LoadReport report = ReadHeader(file, &header);
+    if (report.failure != LoadFailure::None) return report;
+    StoreHeader(header);
+    ReadBody(file, &report);
+    return report;
+}
+
+LoadReport LoadLevelQuietly(const char* fileName) {
+    const char* why = nullptr;
+    std::FILE* file = OpenRegularFile(fileName, &why);
+    if (file == nullptr) return NotOpened(why);
+    LoadReport report = LoadLevelFrom(file);
     std::fclose(file);
     return report;
+}
+
+LoadReport ProbeLevel(const char* fileName) {
+    const char* why = nullptr;
+    std::FILE* file = OpenRegularFile(fileName, &why);
+    if (file == nullptr) return NotOpened(why);
+    Header header{};
+    LoadReport report = ReadHeader(file, &header);
+    std::fclose(file);
+    return report;
+}
+
+void ReportLoadFailure(const char* fileName, const LoadReport& report) {
+    if (report.failure == LoadFailure::NotOpened) {
+        std::fprintf(stderr, "%s: cannot be opened (%s)\n", fileName,
+                     report.openProblem != nullptr ? report.openProblem : "unknown reason");
+    } else if (report.refusedField >= 0 && report.refusedField < HEADER_FIELDS) {
+        std::fprintf(stderr, "%s: %s (header field %d, %s)\n", fileName, LoadFailureText(report.failure),
+                     report.refusedField + 1, HEADER_FIELD_NAMES[static_cast<size_t>(report.refusedField)]);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", fileName, LoadFailureText(report.failure));
+    }
 }
 
 void LoadLevel(const char* fileName) {
@@ -146,6 +157,5 @@ void LoadLevel(const char* fileName) {
     if (report.failure == LoadFailure::NotOpened) {
         DrawText(screen, "lvl1.qlv not found!", 0, 0, 255, 255, 255);
     }
-    std::printf("%s: %s\n", fileName, LoadFailureText(report.failure));
-    std::fflush(stdout);
+    ReportLoadFailure(fileName, report);
 }

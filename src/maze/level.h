@@ -11,9 +11,15 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 constexpr int32_t CELL_SIZE = 64;    // world units per cell
 constexpr int32_t MAX_CELLS = 2048;  // the cell store
+constexpr int HEADER_FIELDS = 7;
+
+// The header fields by name, in file order.
+constexpr std::array<const char*, HEADER_FIELDS> HEADER_FIELD_NAMES = {
+    "width", "height", "start angle", "start column", "start row", "goal column", "goal row"};
 
 struct LevelRecord {
     int32_t width;   // cells per row
@@ -39,49 +45,51 @@ extern PlayerRecord Player;
 // Why a load did not change Level and Player.
 enum class LoadFailure {
     None,
-    NotOpened,       // the file could not be opened
+    NotOpened,       // the file could not be opened (or is not a regular file)
+    NotANumber,      // the header ends, or a header field does not parse, before all seven values
     NotPositive,     // width or height is 0 or negative
     TooLarge,        // width * (height + 3) is more than the store holds
     OutOfRange,      // a header value does not fit in 32 bits, or its world units would not
 };
 
-// What one load did, for the level tool and the tests.
+// What one load did, for the maze selection, the level tool and the tests.
 struct LoadReport {
     LoadFailure failure;
-    int headerFieldsRead;  // 0..7; fields after the first that did not parse kept their values
+    const char* openProblem;  // NotOpened: why, e.g. "No such file or directory", "not a regular file"
+    bool missing;             // NotOpened because there is no such file
+    int headerFieldsRead;  // 0..7: the header fields that parsed, in order
     int refusedField;      // the header field (0..6) whose value made the load fail, or -1
     int32_t reads;         // body characters examined: width * (height + 2)
     int32_t readsAtEnd;    // of those, reads past the end of the file
     int32_t cellsStored;   // cells written, from index 0
-    long bodyStart;        // file offset of the first body character
-};
-
-// Where one load found what it read, for the level tool: filled only when a
-// trace is passed to LoadLevelQuietly. Offsets count bytes from the start of
-// the file.
-struct LoadTrace {
-    std::array<int32_t, 7> header;  // the seven values the load worked from (read or kept), before conversion
-    std::array<long, 7> fieldStart; // where each header field was looked for, past white space; -1 if not reached
-    std::array<int32_t, MAX_CELLS> cellOffset;     // the character stored at each index; a cell stored
-                                                   // by a read at the end is the repeated character's
-    int32_t cellsBeforeEnd;                        // cells stored before the first read at the end
-    std::array<int32_t, MAX_CELLS> droppedOffset;  // each character read and dropped, in order
-    int32_t droppedCount;
+    long bodyStart;        // offset of the first body character, from where the read began
 };
 
 // True for the five characters the loader stores: 'X' (wall) and the floors
 // '0', 'x', 'o' and 'O'.
 bool IsCellCharacter(int c);
 
-// Fills Level and Player from fileName. A file that cannot be opened draws
-// "lvl1.qlv not found!" at the top left of the screen; a level that cannot be
-// held safely (see LoadFailure) is refused. Either way Level and Player keep
-// what they held, and one line on standard output names the file and why.
+// Fills Level and Player from fileName. A file that cannot be opened (or is
+// not a regular file) draws "lvl1.qlv not found!" at the top left of the
+// screen; a header that does not give seven values that can be held safely
+// (see LoadFailure) is refused. Either way Level and Player keep what they
+// held, and ReportLoadFailure says why on standard error.
 void LoadLevel(const char* fileName);
 
-// As LoadLevel, but quiet: no message on the screen or standard output. With
-// a trace, also records where each header field and body character was.
-LoadReport LoadLevelQuietly(const char* fileName, LoadTrace* trace = nullptr);
+// As LoadLevel, but quiet: no message on the screen or standard error.
+LoadReport LoadLevelQuietly(const char* fileName);
 
-// The message line LoadLevel prints for a failed load.
+// As LoadLevelQuietly, from an open stream at its current position (the
+// level tool loads the bytes it has read, so that it reads a file once).
+LoadReport LoadLevelFrom(std::FILE* file);
+
+// Opens fileName and reads its header as LoadLevel would, changing nothing:
+// failure is None when a load would be taken. The maze selection's probe.
+LoadReport ProbeLevel(const char* fileName);
+
+// Writes the one line for a failed load to standard error, naming the file
+// and, for a refused header, the field: "Quorvel/lvl3.qlv: refused: ...".
+void ReportLoadFailure(const char* fileName, const LoadReport& report);
+
+// The words of the line for a failure, e.g. "refused: a header value is too large".
 const char* LoadFailureText(LoadFailure failure);

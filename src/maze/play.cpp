@@ -105,7 +105,7 @@ bool IsCellOpen(const char* cells, int32_t width, int32_t height, int32_t x, int
 
 PlayOutcome PlayLevel(const char* fileName) {
     LoadLevel(fileName);
-    SetFontSize(12);
+    SetFontSize(PLAY_FONT_SIZE);
     PlayState state{};
     for (;;) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
@@ -118,7 +118,7 @@ PlayOutcome PlayLevel(const char* fileName) {
             if (event.type == SDL_JOYBUTTONDOWN) quit = HandlePress(state, event.jbutton.button);
             else if (event.type == SDL_JOYBUTTONUP) quit = HandleRelease(state, event.jbutton.button);
             if (quit) {
-                SetFontSize(20);
+                SetFontSize(MENU_FONT_SIZE);
                 return PlayOutcome::QuitToMenu;
             }
         }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "maze/level.h"
 #include "maze/play.h"
 #include "platform/platform.h"
 #include "shell/game.h"
@@ -11,20 +12,27 @@
 
 namespace {
 
-// Draws level numbers until one whose file opens; writes its name. Returns
-// false once every one of the 25 numbers has been drawn and failed, so that a
-// game folder without levels cannot trap the player.
-bool DrawOpenLevel(char* fileName, size_t size) {
-    uint32_t failed = 0;  // bit n: level n did not open since the last success
-    while (failed != (uint32_t{1} << LEVEL_COUNT) - 1) {
+constexpr uint32_t ALL_LEVELS = (uint32_t{1} << LEVEL_COUNT) - 1;
+
+// Draws level numbers until one whose file opens and whose header the loader
+// takes; writes its name. A file that is there but cannot be opened or is
+// refused is passed over with one line, once a game (*reported, bit n for
+// level n); a missing one silently. Returns false once every one of the 25
+// numbers has been drawn and passed over, so that a game folder without a
+// playable level cannot trap the player.
+bool DrawPlayableLevel(char* fileName, size_t size, uint32_t* reported) {
+    uint32_t failed = 0;  // bit n: level n was passed over since the last success
+    while (failed != ALL_LEVELS) {
         int n = std::rand() % LEVEL_COUNT;
         std::snprintf(fileName, size, "Quorvel/lvl%i.qlv", n);
-        std::FILE* probe = std::fopen(fileName, "r");
-        if (probe != nullptr) {
-            std::fclose(probe);
-            return true;
+        const LoadReport probe = ProbeLevel(fileName);
+        if (probe.failure == LoadFailure::None) return true;
+        const uint32_t bit = uint32_t{1} << n;
+        if (!probe.missing && (*reported & bit) == 0) {
+            ReportLoadFailure(fileName, probe);
+            *reported |= bit;
         }
-        failed |= uint32_t{1} << n;
+        failed |= bit;
     }
     return false;
 }
@@ -33,12 +41,12 @@ bool DrawOpenLevel(char* fileName, size_t size) {
 
 void PlayRandomMaze() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    uint32_t reported = 0;
     for (;;) {
         char fileName[40];
-        if (!DrawOpenLevel(fileName, sizeof fileName)) {
-            std::puts("No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be opened; back to the menu.");
-            std::fflush(stdout);
-            SetFontSize(20);
+        if (!DrawPlayableLevel(fileName, sizeof fileName, &reported)) {
+            std::fputs("No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be played; back to the menu.\n", stderr);
+            SetFontSize(MENU_FONT_SIZE);
             return;
         }
         switch (PlayLevel(fileName)) {
@@ -55,7 +63,7 @@ void PlayRandomMaze() {
 }
 
 void ShowWinScreen(SDL_Surface* surface) {
-    SetFontSize(40);
+    SetFontSize(WIN_FONT_SIZE);
     bool done = false;
     while (!done) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));

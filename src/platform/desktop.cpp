@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop_pad.h"
+#include "platform/desktop_present.h"
 #include "platform/hotkeys.h"
 #include "platform/keymap.h"
-#include "platform/padmap.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "shell/game.h"
@@ -16,25 +17,17 @@ namespace {
 
 constexpr Uint32 PASSES_PER_SECOND = 60;
 constexpr Uint32 IDLE_MILLISECONDS = 5;
-constexpr const char* CONTROLLER_HINT = "SDL12COMPAT_USE_GAME_CONTROLLERS";
-constexpr Uint8 FIRST_COMPAT_PATCH = 50;  // sdl12-compat reports 1.2.50 and up
 
 Uint32 pacingStart = 0;   // SDL ticks when the current run of steady passes began
 Uint32 pacedPasses = 0;   // passes presented since pacingStart
 
-bool controllerHintOurs = false;  // the hint was set here, not by the user
-bool padTranslated = false;       // joystick 0 has the game-controller layout
-PadState padState;
-PadEvents padEvents{};            // translated events not yet handed out
-int padEventsTaken = 0;
 HotkeyState hotkeyState;
 SDL_Surface* lastPresented = nullptr;
 
 void ToggleFullscreen() {
     SDL_Surface* video = SDL_GetVideoSurface();
     if (video == nullptr || SDL_WM_ToggleFullScreen(video) == 0) {
-        std::printf("Full screen could not be switched: %s\n", SDL_GetError());
-        std::fflush(stdout);
+        std::fprintf(stderr, "Full screen could not be switched: %s\n", SDL_GetError());
     }
 }
 
@@ -63,55 +56,36 @@ bool WindowInvisible() {
 
 void PlatformBeforeVideo() {
     // sdl12-compat reads its hints from the environment; keep what the user set.
-    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
-    if (std::getenv(CONTROLLER_HINT) == nullptr) {
-        setenv(CONTROLLER_HINT, "1", 1);
-        controllerHintOurs = true;
-    }
+    ChoosePresentPath();
+    PadBeforeVideo();
 }
 
 void PlatformVideoReady() {
     if (WindowInvisible()) {
-        std::puts("Quorvel! 3D: no display to open a window on (is DISPLAY set?); start it from a desktop session.");
+        std::fputs("Quorvel! 3D: no display to open a window on (is DISPLAY set?); start it from a desktop session.\n",
+                   stderr);
         PlatformQuit(1);
     }
     SDL_WM_SetCaption("Quorvel! 3D", "Quorvel! 3D");
-    bool controllers = SDL_Linked_Version()->patch >= FIRST_COMPAT_PATCH &&
-                       ControllerHintOn(std::getenv(CONTROLLER_HINT));
-    if (controllers && controllerHintOurs && SDL_NumJoysticks() == 0) {
-        // With the hint only devices known as game controllers are listed.
-        // None is: look again for plain joysticks, which keep their numbering.
-        setenv(CONTROLLER_HINT, "0", 1);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-        unsetenv(CONTROLLER_HINT);
-        controllers = false;
-    }
-    padTranslated = controllers;
+    PadVideoReady();
 }
 
 int PlatformPollEvent(SDL_Event* event) {
     for (;;) {
-        if (padEventsTaken < padEvents.count) {
-            *event = padEvents.events[static_cast<size_t>(padEventsTaken++)];
-            return 1;
+        if (PadNextEvent(event)) return 1;
+        if (!SDL_PollEvent(event)) {
+            PadCheckConnection();
+            return 0;
         }
-        if (!SDL_PollEvent(event)) return 0;
         if (event->type == SDL_QUIT) {
-            // The close button: leave as a quit does.
-            ExitToSystemMenu();
-            PlatformQuit(0);
+            QuitGame();  // the close button: leave as a quit does
         }
         if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
             if (!PassesHotkeys(*event)) continue;
             TranslateKeyEvent(event);
             return 1;
         }
-        if (!padTranslated) return 1;
-        // A controller's own numbers never reach the game: each of its events
-        // gives the handheld events it stands for, none or up to two.
-        padEvents = TranslatePadEvent(&padState, *event);
-        padEventsTaken = 0;
+        if (PadPassesEvent(*event)) return 1;
     }
 }
 

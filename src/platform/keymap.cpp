@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/controls.h"
+
 namespace {
 
 struct KeyButton {
@@ -12,13 +14,31 @@ struct KeyButton {
 // The keyboard stand-ins for the handheld's controls. Escape, Clear, s and the
 // rest stay keys: the menus and the splash wait read those as keys.
 constexpr std::array<KeyButton, 25> KEY_BUTTONS = {{
-    {SDLK_UP, 0},       {SDLK_HOME, 1},     {SDLK_LEFT, 2},     {SDLK_END, 3},
-    {SDLK_DOWN, 4},     {SDLK_PAGEDOWN, 5}, {SDLK_RIGHT, 6},    {SDLK_PAGEUP, 7},
-    {SDLK_RETURN, 8},   {SDLK_TAB, 9},      {SDLK_r, 10},       {SDLK_l, 11},
-    {SDLK_a, 12},       {SDLK_b, 13},       {SDLK_SPACE, 13},   {SDLK_x, 14},
-    {SDLK_y, 15},       {SDLK_PLUS, 16},    {SDLK_EQUALS, 16},  {SDLK_KP_PLUS, 16},
-    {SDLK_MINUS, 17},   {SDLK_KP_MINUS, 17}, {SDLK_c, 18},      {SDLK_KP_ENTER, 8},
-    {SDLK_KP_EQUALS, 16},
+    {SDLK_UP, BUTTON_UP},
+    {SDLK_HOME, BUTTON_UP_LEFT},
+    {SDLK_LEFT, BUTTON_LEFT},
+    {SDLK_END, BUTTON_DOWN_LEFT},
+    {SDLK_DOWN, BUTTON_DOWN},
+    {SDLK_PAGEDOWN, BUTTON_DOWN_RIGHT},
+    {SDLK_RIGHT, BUTTON_RIGHT},
+    {SDLK_PAGEUP, BUTTON_UP_RIGHT},
+    {SDLK_RETURN, BUTTON_START},
+    {SDLK_KP_ENTER, BUTTON_START},
+    {SDLK_TAB, BUTTON_SELECT},
+    {SDLK_r, BUTTON_R},
+    {SDLK_l, BUTTON_L},
+    {SDLK_a, BUTTON_A},
+    {SDLK_b, BUTTON_B},
+    {SDLK_SPACE, BUTTON_B},
+    {SDLK_x, BUTTON_X},
+    {SDLK_y, BUTTON_Y},
+    {SDLK_PLUS, BUTTON_VOLUME_UP},
+    {SDLK_EQUALS, BUTTON_VOLUME_UP},
+    {SDLK_KP_PLUS, BUTTON_VOLUME_UP},
+    {SDLK_KP_EQUALS, BUTTON_VOLUME_UP},
+    {SDLK_MINUS, BUTTON_VOLUME_DOWN},
+    {SDLK_KP_MINUS, BUTTON_VOLUME_DOWN},
+    {SDLK_c, BUTTON_CLICK},
 }};
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <SDL.h>
 
 // Called by main before SDL_Init. Sets up what the window and the controls
-// need on this platform (on a desktop: the window scaling hint and the hint
+// need on this platform (on a desktop: the hints of the present path and the hint
 // that shows game controllers in one fixed layout, each unless the user set it).
 void PlatformBeforeVideo();
 
 // Called by main once the video mode is granted, before joystick 0 is opened
-// (on a desktop: the caption, and plain joysticks when no game controller is
-// found).
+// (on a desktop: the caption; the pad's events, plain joysticks when no game
+// controller is found, and a line on standard error naming the pad).
 void PlatformVideoReady();
 
 // Called by every loop while it drains its events; the only way the game takes
@@ -21,7 +21,7 @@ void PlatformVideoReady();
 // inputs that stand for handheld buttons arrive as joystick-0 button events;
 // the desktop's own keys (full screen, screenshot) never arrive. A request to
 // close the window ends the game here, as a quit does, and never reaches the
-// caller.
+// caller. A pad plugged in or pulled out is taken up here, between drains.
 int PlatformPollEvent(SDL_Event* event);
 
 // Called once per pass by every loop that draws; the only way the game shows
@@ -33,6 +33,8 @@ void PlatformPresent(SDL_Surface* surface);
 // core busy. May return at once.
 void PlatformIdle();
 
-// Ends the program with status. Called when leaving to the system menu is not
-// possible (no such program on this platform). Does not return.
+// Ends the program with status, shutting SDL down. Called by QuitGame when
+// leaving to the system menu is not possible (no such program on this
+// platform), and by start-up with status 1 when no screen can be shown. Does
+// not return.
 [[noreturn]] void PlatformQuit(int status);

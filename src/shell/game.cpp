@@ -3,11 +3,13 @@
 #include <SDL_ttf.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "menu/menu.h"
 #include "platform/platform.h"
 #include "shell/input.h"
+#include "shell/pictures.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 
@@ -22,40 +24,29 @@ constexpr const char* SYSTEM_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
 
 }  // namespace
 
-SDL_Surface* LoadPicture(const char* path) {
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
-    SDL_Surface* picture = stream != nullptr ? SDL_LoadBMP_RW(stream, 1) : nullptr;
-    if (picture == nullptr) {
-        std::printf("%s: picture not loaded (%s); it will not be drawn\n", path, SDL_GetError());
-        std::fflush(stdout);
-    }
-    return picture;
-}
-
-int GameMain() {
+void GameMain() {
+    // Past the file size limit a write then fails with "File too large",
+    // which the saves report, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     PlatformBeforeVideo();
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0);
     if (screen == nullptr) {
         std::puts("SDL_SetVideoMode screen not initialised.");
         std::fflush(stdout);
-        return 1;  // nothing can be drawn without a screen
+        PlatformQuit(1);  // nothing can be drawn without a screen
     }
     PlatformVideoReady();
     // A new video surface's pixels are not guaranteed to be cleared; start
     // from black so that a missing splash picture leaves the prompt on black.
     SDL_FillRect(screen, nullptr, 0);
 
-    for (int k = 1; k <= ARROW_COUNT; ++k) {
-        char path[40];
-        std::snprintf(path, sizeof path, "Quorvel/arrow%d.bmp", k);
-        arrowImages[k - 1] = LoadPicture(path);
-    }
+    LoadPictures();
     backdrop = LoadPicture("Quorvel/splash.bmp");
     SDL_JoystickOpen(0);  // kept open for the whole run; the handle is not needed
     TTF_Init();
     LoadSettings();
-    SetFontSize(20);
+    SetFontSize(MENU_FONT_SIZE);
     SDL_ShowCursor(SDL_DISABLE);
     std::puts("If you can read this then your Serial Cable is working!");
     std::fflush(stdout);
@@ -69,8 +60,13 @@ int GameMain() {
     backdrop = LoadPicture("Quorvel/screenshot.bmp");
 
     RunMenuLoop();
+    QuitGame();
+}
+
+void QuitGame() {
     ExitToSystemMenu();
-    return 0;
+    // No system menu to go to on this platform: the game simply ends.
+    PlatformQuit(0);
 }
 
 void ExitToSystemMenu() {

@@ -20,15 +20,19 @@ extern SDL_Surface* backdrop;
 // null when its file could not be loaded.
 extern std::array<SDL_Surface*, ARROW_COUNT> arrowImages;
 
-// The whole run: start-up, splash screen, menus, exit. Returns 0 when the
-// system menu could not be started, 1 when no video surface was granted.
-int GameMain();
+// The whole run: start-up, splash screen, menus, exit. Never returns: the
+// run ends through QuitGame, or with status 1 through PlatformQuit when no
+// video surface was granted.
+[[noreturn]] void GameMain();
+
+// The one way out of a run: the menu's Quit, an exit key at the splash screen
+// and the window's close button all end here. Leaves to the system menu
+// (ExitToSystemMenu); where that cannot be started, ends the program with
+// status 0 through PlatformQuit.
+[[noreturn]] void QuitGame();
 
 // Releases the backdrop and the font, shuts the font library down and replaces
 // the process with the system menu program. Returns only when that program
 // cannot be started; the backdrop and the font must not be used after it.
+// Called only by QuitGame.
 void ExitToSystemMenu();
-
-// Loads a BMP picture; a file that cannot be loaded gives null and one line on
-// standard output.
-SDL_Surface* LoadPicture(const char* path);

@@ -10,11 +10,7 @@ void WaitForButton() {
         SDL_Event event;
         while (PlatformPollEvent(&event)) {
             if (event.type == SDL_KEYDOWN) {
-                if (IsExitKey(event.key.keysym.sym)) {
-                    ExitToSystemMenu();
-                    // No system menu to go to: the game simply ends.
-                    PlatformQuit(0);
-                }
+                if (IsExitKey(event.key.keysym.sym)) QuitGame();
                 done = true;
             } else if (event.type == SDL_JOYBUTTONDOWN) {
                 done = true;

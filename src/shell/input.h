@@ -5,5 +5,5 @@
 // event queue again and again until a button press or a non-exit key has
 // been seen, and returns after the drain in which that happened, so none of
 // the events queued up to then reaches the next screen. An exit key leaves
-// the game (through ExitToSystemMenu) instead of returning.
+// the game (through QuitGame) instead of returning.
 void WaitForButton();

@@ -1,30 +1,31 @@
 #include "shell/settings.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "shell/files.h"
 #include "shell/scan.h"
 
 std::array<int32_t, 6> WallColours = {0, 0, 0, 0, 0, 0};
 
-namespace {
-
-constexpr const char* SETTINGS_TEMP_PATH = "Quorvel/settings.set.new";
-
-void ReportSaveFailure(const char* what, int error) {
-    std::printf("%s: could not save the wall colours (%s: %s); they stay in effect until you quit\n",
-                SETTINGS_PATH, what, std::strerror(error));
-    std::fflush(stdout);
-}
-
-}  // namespace
-
 void LoadSettings() {
-    std::FILE* file = std::fopen(SETTINGS_PATH, "r");
+    const char* why = nullptr;
+    std::FILE* file = OpenRegularFile(SETTINGS_PATH, &why);
     if (file == nullptr) {
         WallColours = DEFAULT_WALL_COLOURS;
-        SaveSettings();
+        // Only a file that is not there at all is created. Anything else by
+        // that name (a link to nowhere, a FIFO, a file we may not read) is the
+        // player's and is left alone.
+        struct stat info {};
+        if (lstat(SETTINGS_PATH, &info) != 0 && errno == ENOENT) {
+            SaveSettings();
+            return;
+        }
+        std::fprintf(stderr, "%s: cannot be opened (%s); the default wall colours are used and the file is left as it is\n",
+                     SETTINGS_PATH, why);
         return;
     }
     // As fscanf does, reading stops at the first value that cannot be read.
@@ -33,10 +34,9 @@ void LoadSettings() {
         int32_t value = 0;
         ScanResult result = ScanInteger(file, &value);
         if (result != ScanResult::Read) {
-            std::printf("%s: value %zu %s; it and the values after it are 0\n", SETTINGS_PATH,
-                        readCount + 1,
-                        result == ScanResult::OutOfRange ? "does not fit in 32 bits" : "is missing or not a number");
-            std::fflush(stdout);
+            std::fprintf(stderr, "%s: value %zu %s; it and the values after it are 0\n", SETTINGS_PATH,
+                         readCount + 1,
+                         result == ScanResult::OutOfRange ? "does not fit in 32 bits" : "is missing or not a number");
             break;
         }
         WallColours[readCount] = value;
@@ -47,26 +47,16 @@ void LoadSettings() {
 }
 
 int SaveSettings() {
-    std::FILE* file = std::fopen(SETTINGS_TEMP_PATH, "w");
-    if (file == nullptr) {
-        ReportSaveFailure(SETTINGS_TEMP_PATH, errno);
-        return 0;
+    std::string text;
+    for (int32_t value : WallColours) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%i\n", static_cast<int>(value));
+        text += line;
     }
-    for (int32_t value : WallColours) std::fprintf(file, "%i\n", static_cast<int>(value));
-    bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ReportSaveFailure(SETTINGS_TEMP_PATH, error);
-        std::remove(SETTINGS_TEMP_PATH);
-        return 0;
-    }
-    if (std::rename(SETTINGS_TEMP_PATH, SETTINGS_PATH) != 0) {
-        ReportSaveFailure("replacing the old file", errno);
-        std::remove(SETTINGS_TEMP_PATH);
+    std::string why;
+    if (!ReplaceFile(SETTINGS_PATH, text.data(), text.size(), &why)) {
+        std::fprintf(stderr, "%s: could not save the wall colours (%s); they stay in effect until you quit\n",
+                     SETTINGS_PATH, why.c_str());
     }
     return 0;
 }

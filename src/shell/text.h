@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The font sizes, in points: the splash and the menus, play, the win screen.
+constexpr Uint8 MENU_FONT_SIZE = 20;
+constexpr Uint8 PLAY_FONT_SIZE = 12;
+constexpr Uint8 WIN_FONT_SIZE = 40;
+
 // The one open game font, or null when none could be opened (then no text is
 // drawn). Replaced only by SetFontSize.
 extern TTF_Font* currentFont;
@@ -18,8 +23,10 @@ struct Rgb {
 };
 
 // Makes "Quorvel/arial.ttf" at size points the current font and closes the
-// one that was current. A font that cannot be opened leaves no current font
-// and is reported once per run.
+// one that was current. Only a regular file is opened, and a font must draw a
+// test letter to count (a file cut short may open and draw nothing). A font
+// that cannot be used leaves no current font and is reported in one line on
+// standard error, once for as long as it stays broken.
 void SetFontSize(Uint8 size);
 
 // Draws text (Latin-1) with its top-left corner at (x, y), blended over what

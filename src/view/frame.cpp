@@ -12,9 +12,11 @@ uint8_t showCompass = 1;
 
 namespace {
 
-constexpr Sint16 PANEL_Y = 210;
-constexpr Uint16 PANEL_HEIGHT = 30;
 constexpr Uint16 ARROW_SIDE = 30;
+// The stats: two lines of text in the panel; the angle's value stands below
+// its label, the position values beside theirs.
+constexpr int STATS_LINE_1 = PANEL_Y;
+constexpr int STATS_LINE_2 = PANEL_Y + 13;
 
 int64_t Magnitude64(int64_t value) {
     return value < 0 ? -value : value;
@@ -67,16 +69,16 @@ void DrawFrame(SDL_Surface* surface) {
     DrawBackground(surface);
     DrawWalls(surface, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle);
     if (showStats || showCompass) {
-        SDL_Rect panel{0, PANEL_Y, 320, PANEL_HEIGHT};
+        SDL_Rect panel{0, PANEL_Y, SCREEN_WIDTH, PANEL_HEIGHT};
         SDL_FillRect(surface, &panel, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     if (showStats) {
-        DrawText(surface, "X:", 32, 210, 255, 255, 255);
-        DrawNumber(surface, Player.x, 44, 210, 255, 255, 255);
-        DrawText(surface, "Y:", 32, 223, 255, 255, 255);
-        DrawNumber(surface, Player.y, 44, 223, 255, 255, 255);
-        DrawText(surface, "View:", 64, 210, 255, 255, 255);
-        DrawNumber(surface, Player.angle, 68, 223, 255, 255, 255);
+        DrawText(surface, "X:", 32, STATS_LINE_1, 255, 255, 255);
+        DrawNumber(surface, Player.x, 44, STATS_LINE_1, 255, 255, 255);
+        DrawText(surface, "Y:", 32, STATS_LINE_2, 255, 255, 255);
+        DrawNumber(surface, Player.y, 44, STATS_LINE_2, 255, 255, 255);
+        DrawText(surface, "View:", 64, STATS_LINE_1, 255, 255, 255);
+        DrawNumber(surface, Player.angle, 68, STATS_LINE_2, 255, 255, 255);
     }
     DrawCompass(surface);
 }

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The HUD panel: the bottom 30 lines of the screen, from line PANEL_Y down.
+constexpr int32_t PANEL_Y = 210;
+constexpr int32_t PANEL_HEIGHT = 30;
+
 // HUD flags, nonzero = shown. Set once at program start (stats off, compass
 // on) and changed only by the play loop's toggles.
 extern uint8_t showStats;

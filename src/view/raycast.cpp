@@ -1,6 +1,9 @@
 #include "view/raycast.h"
 
+#include <algorithm>
+
 #include "maze/level.h"
+#include "shell/game.h"
 #include "shell/settings.h"
 #include "view/angles.h"
 
@@ -8,7 +11,6 @@ namespace {
 
 constexpr int32_t RAY_COUNT = 60;
 constexpr int32_t COLUMN_WIDTH = 6;
-constexpr int32_t HORIZON = 120;
 constexpr int32_t MAX_DRAWN_DISTANCE = 8000;
 // Start coordinate of a walk that runs parallel to its boundaries: beyond
 // every maze, so the walk ends at once.
@@ -67,28 +69,28 @@ int32_t IntegerSquareRoot(int32_t value) {
     return static_cast<int32_t>(root);
 }
 
-int32_t HorizontalStep(int32_t angle) {
+int32_t StepPerColumn(int32_t angle) {
     switch (angle) {
         case 0: case 180: return 0;
-        case 90: return -64;
-        case 270: return 64;
-        default: return (SinQ14(angle) * 64) / CosQ14(angle);
+        case 90: return -CELL_SIZE;
+        case 270: return CELL_SIZE;
+        default: return (SinQ14(angle) * CELL_SIZE) / CosQ14(angle);
     }
 }
 
-int32_t VerticalStep(int32_t angle) {
+int32_t StepPerRow(int32_t angle) {
     switch (angle) {
         case 90: case 270: return 0;
-        case 0: return 64;
-        case 180: return -64;
-        default: return (CosQ14(angle) * 64) / SinQ14(angle);
+        case 0: return CELL_SIZE;
+        case 180: return -CELL_SIZE;
+        default: return (CosQ14(angle) * CELL_SIZE) / SinQ14(angle);
     }
 }
 
 void DrawBackground(SDL_Surface* surface) {
-    SDL_Rect sky{0, 0, 320, 120};
+    SDL_Rect sky{0, 0, SCREEN_WIDTH, HORIZON};
     SDL_FillRect(surface, &sky, SDL_MapRGB(surface->format, 1, 73, 255));
-    SDL_Rect floor{0, 120, 320, 120};
+    SDL_Rect floor{0, HORIZON, SCREEN_WIDTH, SCREEN_HEIGHT - HORIZON};
     SDL_FillRect(surface, &floor, SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
@@ -119,8 +121,8 @@ int32_t CastRayHorizontal(const char* cells, int32_t width, int32_t height, int3
     // edge keeps a start outside the maze instead of overflowing.
     const int64_t b = (x / CELL_SIZE) * int64_t{CELL_SIZE};
     const bool east = quadrant == 1 || quadrant == 4;
-    const int32_t startX = ClampToInt32(east ? b + 64 : b - 1);
-    int32_t stepX = east ? 64 : -64;
+    const int32_t startX = ClampToInt32(east ? b + CELL_SIZE : b - 1);
+    int32_t stepX = east ? CELL_SIZE : -CELL_SIZE;
     int32_t stepY = (quadrant == 1 || quadrant == 2) ? -Magnitude(step) : Magnitude(step);
     int32_t startY;
     if (angle == 90 || angle == 270) {
@@ -136,8 +138,8 @@ int32_t CastRayVertical(const char* cells, int32_t width, int32_t height, int32_
                         int32_t x, int32_t y, int32_t quadrant, int32_t angle) {
     const int64_t b = (y / CELL_SIZE) * int64_t{CELL_SIZE};
     const bool north = quadrant == 1 || quadrant == 2;
-    const int32_t startY = ClampToInt32(north ? b - 1 : b + 64);
-    int32_t stepY = north ? -64 : 64;
+    const int32_t startY = ClampToInt32(north ? b - 1 : b + CELL_SIZE);
+    int32_t stepY = north ? -CELL_SIZE : CELL_SIZE;
     int32_t stepX = (quadrant == 1 || quadrant == 4) ? Magnitude(step) : -Magnitude(step);
     int32_t startX;
     if (angle == 0 || angle == 180) {
@@ -157,12 +159,15 @@ void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t h
         const int32_t n = 30 - k;
         const int32_t f = AddAngle(angle, n);
         const int32_t quadrant = Quadrant(f);
-        const int32_t h = CastRayHorizontal(cells, width, height, HorizontalStep(f), x, y, quadrant, f);
-        const int32_t v = CastRayVertical(cells, width, height, VerticalStep(f), x, y, quadrant, f);
+        const int32_t h = CastRayHorizontal(cells, width, height, StepPerColumn(f), x, y, quadrant, f);
+        const int32_t v = CastRayVertical(cells, width, height, StepPerRow(f), x, y, quadrant, f);
         const bool columnFace = h < v;
         const int32_t d = IntegerSquareRoot(columnFace ? h : v);
-        const int32_t corrected = (d * CosQ14(Magnitude(n))) >> 14;
-        if (corrected < 1 || corrected > MAX_DRAWN_DISTANCE) continue;
+        // A player pressed against a face meets it at d = 1, which the
+        // correction rounds to 0 off the centre ray: such a column is drawn
+        // as at distance 1, so a wall touched never vanishes.
+        const int32_t corrected = std::max((d * CosQ14(Magnitude(n))) >> 14, 1);
+        if (corrected > MAX_DRAWN_DISTANCE) continue;
         const int32_t half = PROJECTION_SCALE / corrected;
         SDL_Rect strip{static_cast<Sint16>(COLUMN_WIDTH * k), static_cast<Sint16>(HORIZON - half),
                        static_cast<Uint16>(COLUMN_WIDTH), static_cast<Uint16>(2 * half)};

@@ -3,8 +3,9 @@
 // Ray k (0..59) looks at the view angle plus 30 - k degrees and is drawn as
 // the 6-pixel column x = 6k..6k+5, so the columns from x 324 on fall off the
 // 320-pixel screen. A wall at corrected distance D (world units) is a strip
-// of half-height PROJECTION_SCALE / D centred on line 120. Faces on column
-// boundaries are drawn in wall 2, faces on row boundaries in wall 1.
+// of half-height PROJECTION_SCALE / D centred on the HORIZON; a D that rounds
+// to 0 (a face touched) is drawn as 1, a D beyond 8000 is not drawn. Faces on
+// column boundaries are drawn in wall 2, faces on row boundaries in wall 1.
 #pragma once
 
 #include <SDL.h>
@@ -18,7 +19,10 @@ constexpr int32_t RAY_MISS = 650000;
 // ((SinQ14(30) * 240) / CosQ14(30)) * 64 = 138 * 64.
 constexpr int32_t PROJECTION_SCALE = 8832;
 
-// Sky (1, 73, 255) on lines 0..119, black floor on lines 120..239.
+// The screen line that parts sky from floor; every wall strip is centred on it.
+constexpr int32_t HORIZON = 120;
+
+// Sky (1, 73, 255) above the HORIZON, black floor from it down.
 void DrawBackground(SDL_Surface* surface);
 
 // Casts the sixty rays from (x, y) at view angle (any value) over the maze of
@@ -28,19 +32,25 @@ void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t h
                int32_t x, int32_t y, int32_t angle);
 
 // The steps of the two walks for a ray of angle (0..359), truncated toward
-// zero: HorizontalStep is the change of y per column, VerticalStep the change
-// of x per row. At 0, 90, 180 and 270 they are fixed values that avoid a
-// division by zero (the walk parallel to its boundaries ignores its step).
-int32_t HorizontalStep(int32_t angle);
-int32_t VerticalStep(int32_t angle);
+// zero: StepPerColumn is the change of y per column crossed, StepPerRow the
+// change of x per row crossed. At 0, 90, 180 and 270 they are fixed values
+// that avoid a division by zero (the walk parallel to its boundaries ignores
+// its step).
+int32_t StepPerColumn(int32_t angle);
+int32_t StepPerRow(int32_t angle);
 
-// The walk over column boundaries for the ray of angle (0..359) in quadrant
-// (1..4); step is the change of y per column (its magnitude is used).
-// Returns the squared distance to the wall met, or RAY_MISS.
+// The walk from column boundary to column boundary (x a multiple of
+// CELL_SIZE; "horizontal" because it moves along x) for the ray of angle (0..359) in quadrant (1..4); step is the
+// change of y per column (its magnitude is used). It finds the faces that
+// lie on column boundaries, drawn in wall 2. Returns the squared distance to
+// the wall met, or RAY_MISS.
 int32_t CastRayHorizontal(const char* cells, int32_t width, int32_t height, int32_t step,
                           int32_t x, int32_t y, int32_t quadrant, int32_t angle);
 
-// The walk over row boundaries; step is the change of x per row.
+// The walk from row boundary to row boundary (y a multiple of CELL_SIZE;
+// "vertical": it moves along y);
+// step is the change of x per row. It finds the faces on row boundaries,
+// drawn in wall 1.
 int32_t CastRayVertical(const char* cells, int32_t width, int32_t height, int32_t step,
                         int32_t x, int32_t y, int32_t quadrant, int32_t angle);
 

@@ -2,10 +2,11 @@
 # End-to-end check of the desktop's own keys in the real program, in a real
 # window under a private Xvfb server, at the splash screen:
 #   - F12 saves the screen as quorvel-shot-001.bmp, 320x240, showing the
-#     splash prompt, and says so in one line; a second F12 saves 002;
+#     splash prompt, and says so in one line on standard error; a second F12
+#     saves 002;
 #   - neither F12 nor F11 ends the splash wait (they never reach the game),
 #     while a key for the game still does.
-# Full screen itself needs a window manager, so it is not switched here.
+# Full screen itself needs a window manager: fullscreen.sh switches it.
 # Usage: bash tests/e2e/desktop_keys.sh <game folder>   (for example build/game)
 set -u
 
@@ -22,9 +23,9 @@ WaitForWindow
 WaitForStartLine
 sleep 0.5
 
-# Waits up to 5 s for a line on the game's standard output.
+# Waits up to 5 s for a line on the game's standard error.
 ExpectLine() {
-    AwaitLine "$1" || fail "the game did not print \"$1\""
+    AwaitLine "$1" stderr || fail "the game did not print \"$1\" on standard error"
 }
 
 # 1. F12 saves the splash screen, at 320x240, under the first number.
@@ -66,8 +67,13 @@ prompt=$(WhitePixels "bmp:$WORK/game/quorvel-shot-004.bmp" 200x30+70+195)
 [ "$prompt" -lt 20 ] || fail "b did not leave the splash screen ($prompt white pixels where the prompt is)"
 echo "ok: b went on past the splash screen"
 
-grep -v "^Screenshot saved: quorvel-shot-00[1-4].bmp$" "$WORK/stdout.txt" | grep -v "Serial Cable is working" \
-    | grep . && fail "the game printed more than the screenshot lines"
+# Standard output holds the start-up line alone; the screenshot lines are
+# the game's own diagnostics.
+[ "$(cat "$WORK/stdout.txt")" = "If you can read this then your Serial Cable is working!" ] ||
+    fail "standard output holds more than the start-up line"
+grep -v -e "^Screenshot saved: quorvel-shot-00[1-4].bmp$" -e "^Gamepad: none$" "$WORK/stderr.txt" | grep . &&
+    fail "the game printed more than the pad and screenshot lines on standard error"
+echo "ok: standard output holds only the start-up line, standard error only the pad and screenshot lines"
 
 xdotool key --window "$WINDOW" Escape
 WaitForGameEnd 10 || fail "Escape did not end the game"

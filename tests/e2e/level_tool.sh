@@ -1,8 +1,11 @@
 #!/bin/bash
 # End-to-end check of quorvel-level, the level authors' tool, as an author
 # runs it from a folder of their own (no window needed):
-#   - it answers --help for itself and for each command;
-#   - bad usage and unreadable files get a message and status 2;
+#   - it answers --help for itself and for each command, and help COMMAND;
+#   - bad usage and unreadable files get a message and status 2; a FIFO, a
+#     device or a huge file cannot hold it;
+#   - a write that fails (a file size limit, a full disk) leaves the old file
+#     as it was, leaves no temporary file and names the cause;
 #   - the levels in the game folder pass check;
 #   - new, check, map and render work together on a fresh level, and render
 #     finds the font and arrows in the game folder beside the program.
@@ -39,6 +42,9 @@ for command in check map render new; do
     run "$command" --help
     [ "$STATUS" -eq 0 ] || fail "$command --help: status $STATUS"
     echo "$OUT" | head -1 | grep -q "^usage: quorvel-level $command" || fail "$command --help: $OUT"
+    run help "$command"
+    [ "$STATUS" -eq 0 ] && echo "$OUT" | head -1 | grep -q "^usage: quorvel-level $command" ||
+        fail "help $command: status $STATUS, '$OUT' '$ERR'"
 done
 
 run
@@ -49,6 +55,28 @@ run new 44 44
 [ "$STATUS" -eq 2 ] && echo "$ERR" | grep -q "does not fit" || fail "new 44 44: status $STATUS, '$ERR'"
 run check "$WORK/missing.qlv"
 [ "$STATUS" -eq 2 ] && echo "$OUT" | grep -q "missing.qlv: cannot be read" || fail "missing file: status $STATUS, '$OUT'"
+run new 5 5 -o ""
+[ "$STATUS" -eq 2 ] && [ -z "$OUT" ] && echo "$ERR" | grep -q -- "-o needs a file name" ||
+    fail "new -o '': status $STATUS, '$OUT' '$ERR'"
+
+# Files that are not regular files are refused at once; a long one is read
+# only as far as the game could read it (the memory limit would stop a tool
+# that read it all).
+mkfifo fifo.qlv
+ln -s /dev/zero zero.qlv
+for file in fifo.qlv zero.qlv; do
+    OUT=$(timeout 20 "$TOOL" check "$file")
+    STATUS=$?
+    [ "$STATUS" -eq 2 ] && [ "$OUT" = "$file: cannot be read: not a regular file" ] ||
+        fail "check $file: status $STATUS, '$OUT'"
+done
+printf '5\n5\n0\n2\n2\n4\n4\nXXXXX\nX000X\nX0X0X\nX000X\nXXXXX\n' >huge.qlv
+truncate -s 4G huge.qlv
+OUT=$(ulimit -v 400000; timeout 60 "$TOOL" check huge.qlv)
+STATUS=$?
+[ "$STATUS" -eq 0 ] && echo "$OUT" | grep -q "^huge.qlv: ok with 2 warnings" ||
+    fail "check of a 4 GB file: status $STATUS, '$OUT'"
+rm -f huge.qlv
 
 shopt -s nullglob
 shipped=("$GAME"/Quorvel/*.qlv)
@@ -74,5 +102,31 @@ size=$(od -An -t u4 -j 18 -N 8 frame.bmp | tr -s ' ')  # the BMP header's width 
 [ "$size" = " 320 240" ] || fail "render wrote a picture of$size"
 run render fresh.qlv -o /nonexistent-folder/frame.bmp
 [ "$STATUS" -eq 2 ] && [ -n "$ERR" ] || fail "render to a folder that does not exist: status $STATUS"
+
+# Writes that fail. Past a file size limit of 1 KiB (each output here is
+# larger) the tool must not be killed by the signal the limit raises.
+cp fresh.qlv keep.qlv
+cp frame.bmp keep.bmp
+cp map.bmp keepmap.bmp
+for write in "new 43 43 --seed 1 -o keep.qlv" "render fresh.qlv -o keep.bmp" "map fresh.qlv --bmp keepmap.bmp"; do
+    target=${write##* }
+    before=$(md5sum <"$target")
+    # shellcheck disable=SC2086  # the words of $write are the arguments
+    ERR=$(ulimit -f 1; "$TOOL" $write 2>&1 >/dev/null)
+    STATUS=$?
+    [ "$STATUS" -eq 2 ] && echo "$ERR" | grep -q "$target was not written (writing $target.new: File too large)" ||
+        fail "$write past the file size limit: status $STATUS, '$ERR'"
+    [ "$(md5sum <"$target")" = "$before" ] && [ ! -e "$target.new" ] ||
+        fail "$write past the file size limit changed $target or left $target.new"
+    # A full disk: the temporary file is the device that is always full.
+    ln -s /dev/full "$target.new"
+    # shellcheck disable=SC2086
+    ERR=$("$TOOL" $write 2>&1 >/dev/null)
+    STATUS=$?
+    [ "$STATUS" -eq 2 ] && echo "$ERR" | grep -q "$target was not written (writing $target.new: No space left on device)" ||
+        fail "$write on a full disk: status $STATUS, '$ERR'"
+    [ "$(md5sum <"$target")" = "$before" ] && [ ! -e "$target.new" ] && [ ! -L "$target.new" ] ||
+        fail "$write on a full disk changed $target or left $target.new"
+done
 
 echo "level tool: ok"

@@ -2,11 +2,15 @@
 # End-to-end check of a game played in a real window under a private Xvfb
 # server, with the keyboard only:
 #   - splash screen (any key), main menu ("b" on Play), into the one level
-#     file present: a straight corridor;
+#     file present: a straight corridor, with the compass shown and the stats
+#     hidden;
 #   - holding the up arrow walks the corridor to its goal;
 #   - the win screen shows "You WIN!" on black at (130, 70);
-#   - Return (Start) leaves the win screen, and its release ends the next
-#     maze, back to the menu;
+#   - s (a key, not a button) leaves the win screen up; keypad = (volume up,
+#     a button) leaves it for the next maze, and keypad Enter (Start) leaves
+#     that maze for the menu;
+#   - walked again, Return (Start) leaves the win screen, and its release
+#     ends the next maze, back to the menu;
 #   - Escape quits from the menu with status 0.
 # Usage: bash tests/e2e/play.sh <game folder>   (for example build/game)
 # Set QUORVEL_E2E_KEEP to a folder to keep the screenshots.
@@ -43,11 +47,6 @@ printf '9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$WORK/game/Quo
 LaunchGame
 WaitForWindow
 
-# Saves the window as a 320x240 PNG (the window is the screen scaled up).
-Shot() {
-    TryCapture "$1" -sample 320x240\!
-}
-
 # Largest component value in a rectangle (w x h + x + y) of a PNG, 0..255.
 Brightest() {
     "$CONVERT" "$1" -crop "$2" +repage -format "%[fx:round(255*maxima)]" info:
@@ -66,69 +65,58 @@ IsWinScreen() {
         [ "$(Brightest "$1" 320x100+0+140)" -eq 0 ]
 }
 
-# Polls for up to $2 tenths of a second until the screen passes test $1.
-WaitForScreen() {
-    local test=$1 tenths=$2
-    for _ in $(seq 1 "$tenths"); do
-        Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
-        GameRunning || fail "the game ended early"
-        sleep 0.1
-    done
-    return 1
-}
-
 Keep() {
     [ -n "${QUORVEL_E2E_KEEP:-}" ] && mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/$1.png"
     return 0
 }
 
-# Number of pixels of one exact colour in a rectangle.
-CountColour() {
-    "$CONVERT" "$1" -crop "$3" +repage -fill white -opaque "$2" -fill black +opaque white \
-        -colorspace Gray -format "%[fx:round(mean*w*h)]" info:
-}
-
-# A frame of play (the HUD shows no stats): sky along the top line and no
-# pure white anywhere, which only text can draw.
-IsPlay() {
-    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ] &&
-        [ "$(CountColour "$1" "rgb(255,255,255)" 320x240+0+0)" -eq 0 ]
-}
-
-# The main menu: its white items ("Settings" to "Quit") below the Play line.
-IsMenu() {
-    [ "$(CountColour "$1" "rgb(255,255,255)" 120x80+100+50)" -gt 200 ]
-}
-
 # 1. Splash screen, then the main menu.
-WaitForStartLine
-sleep 0.5
-# F1 is a key no screen after the splash uses, so sending it again, in case
-# the window was not yet taking keys, cannot act on the menu.
-shown=""
-for _ in 1 2 3; do
-    xdotool key --window "$WINDOW" F1
-    WaitForScreen IsMenu 30 && { shown=1; break; }
-done
-[ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
+LeaveSplashForMenu
 Keep menu
 echo "ok: splash screen left, menu shown"
 
-# 2. Play: "b" selects the Play item.
+# 2. Play: "b" selects the Play item. The run starts with the compass shown
+# (the arrow at the panel's left end) and the stats hidden (the rest black).
 xdotool key --window "$WINDOW" b
 WaitForScreen IsPlay 50 || fail "no frame of play after choosing Play"
 Keep play
-echo "ok: the maze is shown"
+[ "$(NotBlack "$WORK/now.png" 30x30+0+210)" -gt 20 ] || fail "no compass arrow at the start of play"
+[ "$(Brightest "$WORK/now.png" 290x30+30+210)" -eq 0 ] || fail "the panel beside the arrow is not black"
+echo "ok: the maze is shown, with the compass and without the stats"
 
-# 3. Hold the up arrow until the goal is reached.
-xdotool keydown --window "$WINDOW" Up
-KEY_DOWN=Up
-WaitForScreen IsWinScreen 150 || fail "the win screen did not appear within 15 s of walking"
-xdotool keyup --window "$WINDOW" Up
-KEY_DOWN=""
+# Holds the up arrow until the goal is reached.
+WalkToTheGoal() {
+    xdotool keydown --window "$WINDOW" Up
+    KEY_DOWN=Up
+    WaitForScreen IsWinScreen 150 || fail "the win screen did not appear within 15 s of walking"
+    xdotool keyup --window "$WINDOW" Up
+    KEY_DOWN=""
+}
+
+# 3. Walk to the goal.
+WalkToTheGoal
 Keep win
-grep -qE "^(out|whops)$" "$WORK/stdout.txt" && fail "a step was refused on the way down the corridor"
 echo "ok: walked to the goal, win screen shown"
+
+# The win screen takes buttons only: s stays a key and leaves it up, keypad =
+# stands for volume up, a button, and goes on to the next maze, where keypad
+# Enter is Start.
+xdotool key --window "$WINDOW" s
+sleep 0.5
+Shot "$WORK/now.png" && IsWinScreen "$WORK/now.png" || fail "s, a key, left the win screen"
+xdotool key --window "$WINDOW" KP_Equal
+WaitForScreen IsPlay 50 || fail "keypad = did not leave the win screen for the next maze"
+echo "ok: s left the win screen up, keypad = went on to the next maze"
+xdotool key --window "$WINDOW" KP_Enter
+WaitForScreen IsMenu 50 || fail "keypad Enter did not leave the maze for the menu"
+echo "ok: keypad Enter left the maze for the menu"
+
+# Into the maze again and to its goal.
+xdotool key --window "$WINDOW" b
+WaitForScreen IsPlay 50 || fail "no frame of play after choosing Play again"
+WalkToTheGoal
+grep -qE "^(out|whops)$" "$WORK/stdout.txt" && fail "a step was refused on the way down the corridor"
+echo "ok: walked to the goal again"
 
 # The win screen keeps flickering until a button is pressed.
 sleep 0.5

@@ -33,15 +33,10 @@ StartXvfb 141 190
 # The game folder, with the shipped levels in it.
 CopyGame "$GAME_SOURCE"
 rm -f "$WORK/game/Quorvel/settings.set"
-if [ -n "$LEVELS" ] && ls "$LEVELS"/*.qlv >/dev/null 2>&1; then
-    cp "$LEVELS"/*.qlv "$WORK/game/Quorvel/"
+if [ -n "$LEVELS" ]; then
+    cp "$LEVELS"/lvl*.qlv "$WORK/game/Quorvel/" || fail "no levels to copy from $LEVELS"
 fi
-if ! ls "$WORK/game/Quorvel/"lvl*.qlv >/dev/null 2>&1; then
-    # No shipped levels yet: two of the fuzzers' seed mazes stand in.
-    echo "note: no shipped levels found; playing two seed mazes instead"
-    cp "$HERE/../../fuzz/corpus/level/ring5.qlv" "$WORK/game/Quorvel/lvl0.qlv"
-    cp "$HERE/../../fuzz/corpus/level/square-43x43.qlv" "$WORK/game/Quorvel/lvl1.qlv"
-fi
+ls "$WORK/game/Quorvel/"lvl*.qlv >/dev/null 2>&1 || fail "no levels in the game folder"
 echo "soak: $SOAK_SECONDS s, seed $SOAK_SEED, warm-up $WARMUP s, $(ls "$WORK/game/Quorvel/"lvl*.qlv | wc -l) levels"
 
 RANDOM=$SOAK_SEED

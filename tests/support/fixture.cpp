@@ -12,6 +12,7 @@
 #include "shell/game.h"
 #include "shell/settings.h"
 #include "shell/text.h"
+#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,7 @@ void GameFolderTest::SetUp() {
 
 void GameFolderTest::TearDown() {
     StopCapture();
+    StopErrorCapture();
     fs::current_path(oldDirectory_);
     std::error_code ignored;
     fs::permissions(folder_ + "/Quorvel", fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -73,6 +75,14 @@ void GameRunTest::SetUp() {
     CopyFromGame("Quorvel/splash.bmp");
     CopyFromGame("Quorvel/screenshot.bmp");
     WallColours = {0, 0, 0, 0, 0, 0};
+}
+
+int GameRunTest::RunGame() {
+    try {
+        GameMain();
+    } catch (const ScriptQuit& quit) {
+        return quit.status;
+    }
 }
 
 void GameRunTest::TearDown() {
@@ -126,6 +136,7 @@ bool RectIs(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb) {
 namespace {
 
 bool capturing = false;  // a test that failed mid-capture must not break the next one
+bool capturingErrors = false;
 
 }  // namespace
 
@@ -141,4 +152,18 @@ std::string StopCapture() {
     std::fflush(stdout);
     capturing = false;
     return ::testing::internal::GetCapturedStdout();
+}
+
+void StartErrorCapture() {
+    if (capturingErrors) StopErrorCapture();
+    std::fflush(stderr);
+    ::testing::internal::CaptureStderr();
+    capturingErrors = true;
+}
+
+std::string StopErrorCapture() {
+    if (!capturingErrors) return "";
+    std::fflush(stderr);
+    capturingErrors = false;
+    return ::testing::internal::GetCapturedStderr();
 }

@@ -1,5 +1,5 @@
 // Shared test fixtures: a throw-away game folder to run in, a video surface
-// from the dummy driver, and ways to look at pixels and standard output.
+// from the dummy driver, and ways to look at pixels and at what the game prints.
 #pragma once
 
 #include <SDL.h>
@@ -35,6 +35,10 @@ class GameRunTest : public GameFolderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Runs GameMain to its end, which is always PlatformQuit, and returns the
+    // status the game ended with.
+    static int RunGame();
 };
 
 // A game folder plus SDL with the dummy driver and the 320x240 32-bit screen
@@ -57,3 +61,7 @@ int CountNot(SDL_Surface* surface, int x, int y, int w, int h, Uint32 rgb);
 // Captures what the code under test writes to standard output.
 void StartCapture();
 std::string StopCapture();
+
+// Captures what the code under test writes to standard error.
+void StartErrorCapture();
+std::string StopErrorCapture();

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int FIELDS = 7;
-
 std::string Str(long long value) {
     return std::to_string(value);
 }
@@ -35,6 +33,40 @@ std::string Cell(int32_t column, int32_t row) {
     return "column " + Str(column) + ", row " + Str(row);
 }
 
+// The body of the file, line by line, in one scan from its first character.
+struct BodyLine {
+    long begin;     // the line's first body character
+    int32_t cells;  // cell characters on it
+    long lastCell;  // the last of them, or -1
+};
+
+struct BodyScan {
+    std::vector<long> fileCells;  // every cell character of the body, read or not
+    std::vector<BodyLine> lines;
+    long firstCrLf;               // -1 when no line ends with CR LF
+};
+
+BodyScan ScanBody(const std::string& text, long bodyStart) {
+    BodyScan scan{{}, {}, -1};
+    const long size = static_cast<long>(text.size());
+    BodyLine line{bodyStart, 0, -1};
+    for (long p = bodyStart; p < size; ++p) {
+        const int c = static_cast<unsigned char>(text[static_cast<size_t>(p)]);
+        if (IsCellCharacter(c)) {
+            scan.fileCells.push_back(p);
+            ++line.cells;
+            line.lastCell = p;
+        }
+        if (c == '\r' && p + 1 < size && text[static_cast<size_t>(p + 1)] == '\n' && scan.firstCrLf < 0) scan.firstCrLf = p;
+        if (c == '\n') {
+            scan.lines.push_back(line);
+            line = BodyLine{p + 1, 0, -1};
+        }
+    }
+    if (line.begin < size) scan.lines.push_back(line);
+    return scan;
+}
+
 struct Checker {
     const LoadedLevel& loaded;
     const std::string& text;
@@ -54,65 +86,72 @@ struct Checker {
     bool IsLineEnd(long offset) const {
         return At(offset) == '\n' || (At(offset) == '\r' && At(offset + 1) == '\n');
     }
-    long FieldStart(int field) const { return loaded.trace.fieldStart[static_cast<size_t>(field)]; }
-    int32_t Field(int field) const { return loaded.trace.header[static_cast<size_t>(field)]; }
-    bool FieldRead(int field) const { return field < loaded.report.headerFieldsRead; }
+    long FieldStart(int field) const { return loaded.fieldStart[static_cast<size_t>(field)]; }
+    int32_t Field(int field) const { return loaded.header[static_cast<size_t>(field)]; }
     std::string FieldName(int field) const {
-        return "header field " + Str(field + 1) + " (" + HEADER_FIELD_NAMES[field] + ")";
+        return "header field " + Str(field + 1) + " (" + HEADER_FIELD_NAMES[static_cast<size_t>(field)] + ")";
     }
+    int32_t Width() const { return loaded.level.width; }
+    int32_t FileRows() const { return loaded.level.height - 3; }
+    int32_t GridCells() const { return Width() * FileRows(); }
+    std::string ReadCount() const { return "width x (height + 2) = " + Str(loaded.report.reads); }
 
     // False when the game refuses the file; then nothing else is checked.
     bool CheckHeader();
     void CheckOctal(int field);
     void CheckPlaces();
-    void CheckBody();
+    // The body's traps, each from the one scan of its lines.
+    void CheckUnreadCells(const BodyScan& body);
+    void CheckShortBody(const BodyScan& body);
+    void CheckRepeatsAtEnd();
+    void CheckSurplusCells(const BodyScan& body);
+    void CheckCrLf(const BodyScan& body);
+    void CheckDroppedCharacters();
+    void CheckRaggedLines(const BodyScan& body);
+    void CheckLowerCaseX();
+    void CheckCutShort();
     void CheckMaze();
 };
 
 bool Checker::CheckHeader() {
     const LoadReport& report = loaded.report;
-    const int read = report.headerFieldsRead;
-    for (int field = 0; field < read; ++field) CheckOctal(field);
-    const bool numberTooLarge = report.failure == LoadFailure::OutOfRange && report.refusedField == read;
-    if (numberTooLarge) {
-        Error(FieldStart(read), FieldName(read) +
-                                    " does not fit in 32 bits: the game refuses this level and keeps the maze it had");
-        return false;
-    }
-    if (read < FIELDS) {
-        const long where = FieldStart(read);
-        if (At(where) == EOF) {
-            Error(where, "the file ends before " + FieldName(read) +
-                             ": the game keeps what the previous level left in fields " + Str(read + 1) +
-                             " to 7 (checked here as the first level of a run)");
-        } else {
-            Error(where, FieldName(read) + " is not a number (found " + CharName(At(where)) +
-                             "): the game stops reading the header here, keeps what the previous level left in fields " +
-                             Str(read + 1) + " to 7 and reads the body from here (checked here as the first level of a run)");
-        }
-    }
+    for (int field = 0; field < report.headerFieldsRead; ++field) CheckOctal(field);
+    if (report.failure == LoadFailure::None) return true;
     const int refused = report.refusedField;
-    const long refusedAt = refused >= 0 && FieldRead(refused) ? FieldStart(refused) : -1;
-    const std::string refuses = "the game refuses this level and keeps the maze it had: ";
+    const long where = FieldStart(refused);
+    const std::string refuses = "the game refuses this level and keeps the maze it had";
     switch (report.failure) {
         case LoadFailure::None:
         case LoadFailure::NotOpened:
             return true;
+        case LoadFailure::NotANumber:
+            if (At(where) == EOF) {
+                Error(where, "the file ends before " + FieldName(refused) + ": " + refuses +
+                                 " (a header gives all seven numbers)");
+            } else {
+                Error(where, FieldName(refused) + " is not a number (found " + CharName(At(where)) + "): " + refuses +
+                                 " (a header gives all seven numbers)");
+            }
+            return false;
         case LoadFailure::NotPositive:
-            Error(refusedAt, refuses + "its " + HEADER_FIELD_NAMES[refused] + " is " + Str(Field(refused)) +
-                                 (FieldRead(refused) ? "" : " (not read)") + ", but width and height must be 1 or more");
+            Error(where, refuses + ": its " + HEADER_FIELD_NAMES[static_cast<size_t>(refused)] + " is " +
+                             Str(Field(refused)) + ", but width and height must be 1 or more");
             return false;
         case LoadFailure::TooLarge: {
             const long long width = Field(0);
             const long long rows = Field(1) + 3LL;
-            Error(FieldRead(0) ? FieldStart(0) : -1,
-                  refuses + "width x (height + 3) = " + Str(width) + " x " + Str(rows) + " = " + Str(width * rows) +
-                      " cells, more than the " + Str(MAX_CELLS) + " it holds (the largest square level is 43 x 43)");
+            Error(FieldStart(0), refuses + ": width x (height + 3) = " + Str(width) + " x " + Str(rows) + " = " +
+                                     Str(width * rows) + " cells, more than the " + Str(MAX_CELLS) +
+                                     " it holds (the largest square level is 43 x 43)");
             return false;
         }
         case LoadFailure::OutOfRange:
-            Error(refusedAt, refuses + "its " + HEADER_FIELD_NAMES[refused] + " " + Str(Field(refused)) +
-                                 " is too large (in world units it does not fit in 32 bits)");
+            if (refused == report.headerFieldsRead) {
+                Error(where, FieldName(refused) + " does not fit in 32 bits: " + refuses);
+            } else {
+                Error(where, refuses + ": its " + HEADER_FIELD_NAMES[static_cast<size_t>(refused)] + " " +
+                                 Str(Field(refused)) + " is too large (in world units it does not fit in 32 bits)");
+            }
             return false;
     }
     return true;
@@ -138,27 +177,24 @@ void Checker::CheckOctal(int field) {
 }
 
 void Checker::CheckPlaces() {
-    const int32_t width = loaded.level.width;
-    const int32_t rows = loaded.level.height - 3;
-    if (FieldRead(2)) {
-        const int32_t angle = Field(2);
-        if (angle < 0 || angle > 359) {
-            const int32_t facing = ((angle % 360) + 360) % 360;
-            Warning(FieldStart(2), "start angle " + Str(angle) + " is outside 0..359: the player faces " + Str(facing) +
-                                       " degrees, but the stats show View: " + Str(angle) + " until the first turn");
-        }
-        if (angle % 2 != 0) {
-            Warning(FieldStart(2), "start angle " + Str(angle) +
-                                       " is odd: turns go 2 degrees at a time, so the view can never look straight "
-                                       "along a corridor (0, 90, 180 or 270 degrees)");
-        }
+    const int32_t width = Width();
+    const int32_t rows = FileRows();
+    const int32_t angle = Field(2);
+    if (angle < 0 || angle > 359) {
+        const int32_t facing = ((angle % 360) + 360) % 360;
+        Warning(FieldStart(2), "start angle " + Str(angle) + " is outside 0..359: the player faces " + Str(facing) +
+                                   " degrees, but the stats show View: " + Str(angle) + " until the first turn");
+    }
+    if (angle % 2 != 0) {
+        Warning(FieldStart(2), "start angle " + Str(angle) +
+                                   " is odd: turns go 2 degrees at a time, so the view can never look straight "
+                                   "along a corridor (0, 90, 180 or 270 degrees)");
     }
     struct Place {
         const char* name;
         int field;
     };
     for (Place place : {Place{"start", 3}, Place{"goal", 5}}) {
-        if (!FieldRead(place.field + 1)) continue;
         const int32_t column = Field(place.field);
         const int32_t row = Field(place.field + 1);
         const std::string what = std::string("the ") + place.name + " (" + Cell(column, row) + ")";
@@ -175,126 +211,107 @@ void Checker::CheckPlaces() {
                                                   : " is in a wall: the player can never stand in it"));
         }
     }
-    if (FieldRead(6) && Field(3) == Field(5) && Field(4) == Field(6)) {
+    if (Field(3) == Field(5) && Field(4) == Field(6)) {
         Warning(FieldStart(5), "the goal is the start cell: the level is won the moment it starts");
     }
 }
 
-void Checker::CheckBody() {
-    const LoadReport& report = loaded.report;
-    const LoadTrace& trace = loaded.trace;
-    const int32_t width = loaded.level.width;
-    const int32_t rows = loaded.level.height - 3;
-    const int32_t gridCells = width * rows;
-    const long bodyStart = report.bodyStart;
-    const long readEnd = bodyStart + (report.reads - report.readsAtEnd);  // the first byte never read
-    const int32_t fromFile = trace.cellsBeforeEnd;
+// Cells written in the file for the maze that the reads never reach.
+void Checker::CheckUnreadCells(const BodyScan& body) {
+    const int32_t width = Width();
+    const int32_t fromFile = loaded.cellsBeforeEnd;
+    const int32_t inFile = static_cast<int32_t>(body.fileCells.size());
+    if (fromFile >= GridCells() || inFile <= fromFile) return;
+    const int32_t last = std::min(inFile, GridCells());
+    const int32_t firstRow = fromFile / width + 1;
+    const int32_t lastRow = (last - 1) / width + 1;
+    std::string message = "the game reads only " + ReadCount() + " characters of the body, line ends included, so " +
+                          Plural(last - fromFile, "cell", "cells") + " from here on (" +
+                          (firstRow == lastRow ? "row " + Str(firstRow) : "rows " + Str(firstRow) + " to " + Str(lastRow)) +
+                          (last - fromFile == 1 ? ") is never read and keeps" : ") are never read and keep") +
+                          " whatever an earlier level left there; ";
+    if (body.firstCrLf >= 0) {
+        message += "with CR LF line ends a row costs width + 2 = " + Str(width + 2) +
+                   " reads, so a level is read whole only when it is at most width + 1 = " + Str(width + 1) + " rows high";
+    } else {
+        message += "a row and its line end cost width + 1 = " + Str(width + 1) +
+                   " reads, so a level is read whole only when it is at most 2 x width + 1 = " + Str(2 * width + 1) +
+                   " rows high";
+    }
+    const bool otherDropped = std::any_of(loaded.dropped.begin(), loaded.dropped.end(),
+                                          [&](long offset) { return !IsLineEnd(offset); });
+    if (otherDropped) message += ", and the other dropped characters use up reads too";
+    Error(body.fileCells[static_cast<size_t>(fromFile)], message);
+}
 
-    std::vector<long> fileCells;  // every cell character of the body, read or not
-    for (long p = bodyStart; p < static_cast<long>(text.size()); ++p) {
-        if (IsCellCharacter(At(p))) fileCells.push_back(p);
+// Too few cells: the rest of the maze is never written.
+void Checker::CheckShortBody(const BodyScan& body) {
+    const int32_t width = Width();
+    const int32_t gridCells = GridCells();
+    const int32_t inFile = static_cast<int32_t>(body.fileCells.size());
+    if (inFile >= gridCells) return;
+    const int32_t stored = loaded.report.cellsStored;
+    std::string message = "the body holds " + Str(inFile) + " of the " + Str(width) + " x " + Str(FileRows()) + " = " +
+                          Str(gridCells) + " cells";
+    if (stored > inFile) message += "; copies of its last character fill " + Str(std::min(stored, gridCells) - inFile) + " more";
+    if (stored < gridCells) {
+        message += gridCells - stored == 1
+                       ? "; the cell at " + Cell(stored % width + 1, stored / width + 1) +
+                             " is never written: in the game it keeps what an earlier level left there (checked here as open floor)"
+                       : "; " + Str(gridCells - stored) + " cells from " + Cell(stored % width + 1, stored / width + 1) +
+                             " on are never written: in the game they keep what an earlier level left there (checked here as open floor)";
     }
-    const int32_t inFile = static_cast<int32_t>(fileCells.size());
-    long firstCrLf = -1;
-    for (long p = bodyStart; p + 1 < static_cast<long>(text.size()) && firstCrLf < 0; ++p) {
-        if (At(p) == '\r' && At(p + 1) == '\n') firstCrLf = p;
-    }
-    const bool crLf = firstCrLf >= 0;
-    const std::string readCount = "width x (height + 2) = " + Str(report.reads);
-    int32_t otherDropped = 0;
-    for (int32_t k = 0; k < trace.droppedCount; ++k) {
-        if (!IsLineEnd(trace.droppedOffset[static_cast<size_t>(k)])) ++otherDropped;
-    }
+    Warning(static_cast<long>(text.size()), message);
+}
 
-    // Cells written in the file for the maze that the reads never reach.
-    if (fromFile < gridCells && inFile > fromFile) {
-        const int32_t last = std::min(inFile, gridCells);
-        const int32_t firstRow = fromFile / width + 1;
-        const int32_t lastRow = (last - 1) / width + 1;
-        std::string message = "the game reads only " + readCount + " characters of the body, line ends included, so " +
-                              Plural(last - fromFile, "cell", "cells") + " from here on (" +
-                              (firstRow == lastRow ? "row " + Str(firstRow) : "rows " + Str(firstRow) + " to " + Str(lastRow)) +
-                              (last - fromFile == 1 ? ") is never read and keeps" : ") are never read and keep") +
-                              " whatever an earlier level left there; ";
-        if (crLf) {
-            message += "with CR LF line ends a row costs width + 2 = " + Str(width + 2) +
-                       " reads, so a level is read whole only when it is at most width + 1 = " + Str(width + 1) + " rows high";
-        } else {
-            message += "a row and its line end cost width + 1 = " + Str(width + 1) +
-                       " reads, so a level is read whole only when it is at most 2 x width + 1 = " + Str(2 * width + 1) +
-                       " rows high";
-        }
-        if (otherDropped > 0) message += ", and the other dropped characters use up reads too";
-        Error(fileCells[static_cast<size_t>(fromFile)], message);
-    }
+// Reads past the end of the file repeat the last character read.
+void Checker::CheckRepeatsAtEnd() {
+    const int32_t width = Width();
+    const int32_t first = loaded.cellsBeforeEnd;
+    const int32_t last = loaded.report.cellsStored - 1;
+    if (loaded.report.readsAtEnd == 0 || last < first) return;
+    std::string message = "the file does not end with a line end, and the game's reads past its end repeat the last character: " +
+                          CharName(loaded.level.cells[static_cast<size_t>(first)]) + " is stored " +
+                          Plural(last - first + 1, "more time", "more times") + ", in the cells from " +
+                          Cell(first % width + 1, first / width + 1) + " to " + Cell(last % width + 1, last / width + 1);
+    if (first >= GridCells()) message += " (the rows below the maze)";
+    Warning(loaded.cellOffset[static_cast<size_t>(first)], message);
+}
 
-    // Too few cells: the rest of the maze is never written.
-    if (inFile < gridCells) {
-        const int32_t stored = report.cellsStored;
-        std::string message = "the body holds " + Str(inFile) + " of the " + Str(width) + " x " + Str(rows) + " = " +
-                              Str(gridCells) + " cells";
-        if (stored > inFile) message += "; copies of its last character fill " + Str(std::min(stored, gridCells) - inFile) + " more";
-        if (stored < gridCells) {
-            message += gridCells - stored == 1
-                           ? "; the cell at " + Cell(stored % width + 1, stored / width + 1) +
-                                 " is never written: in the game it keeps what an earlier level left there (checked here as open floor)"
-                           : "; " + Str(gridCells - stored) + " cells from " + Cell(stored % width + 1, stored / width + 1) +
-                                 " on are never written: in the game they keep what an earlier level left there (checked here as open floor)";
-        }
-        Warning(static_cast<long>(text.size()), message);
-    }
+// Too many cells: the surplus goes below the maze, or is not read.
+void Checker::CheckSurplusCells(const BodyScan& body) {
+    const int32_t gridCells = GridCells();
+    const int32_t inFile = static_cast<int32_t>(body.fileCells.size());
+    if (inFile <= gridCells) return;
+    const int32_t surplus = inFile - gridCells;
+    const int32_t surplusRead = std::max(0, loaded.cellsBeforeEnd - gridCells);
+    const auto cellLines = std::count_if(body.lines.begin(), body.lines.end(), [](const BodyLine& line) { return line.cells > 0; });
+    std::string message = "the body holds " + Str(inFile) + " cells, " + Str(surplus) + " more than the " + Str(Width()) +
+                          " x " + Str(FileRows()) + " = " + Str(gridCells) + " of the maze";
+    if (cellLines != FileRows()) message += " (it has " + Str(cellLines) + " lines of cells: is the height right?)";
+    if (surplusRead > 0) message += "; " + Str(surplusRead) + " of them fill the rows below the maze";
+    if (surplus > surplusRead) message += "; " + Str(surplus - surplusRead) + (surplus - surplusRead == 1 ? " is" : " are") + " never read";
+    Warning(body.fileCells[static_cast<size_t>(gridCells)], message);
+}
 
-    // Reads past the end of the file repeat the last character read.
-    if (report.readsAtEnd > 0 && report.cellsStored > fromFile) {
-        const int32_t first = fromFile;
-        const int32_t last = report.cellsStored - 1;
-        std::string message = "the file does not end with a line end, and the game's reads past its end repeat the last character: " +
-                              CharName(loaded.level.cells[static_cast<size_t>(first)]) + " is stored " +
-                              Plural(last - first + 1, "more time", "more times") + ", in the cells from " +
-                              Cell(first % width + 1, first / width + 1) + " to " + Cell(last % width + 1, last / width + 1);
-        if (first >= gridCells) message += " (the rows below the maze)";
-        Warning(trace.cellOffset[static_cast<size_t>(first)], message);
-    }
+void Checker::CheckCrLf(const BodyScan& body) {
+    if (body.firstCrLf < 0) return;
+    const int32_t width = Width();
+    const int32_t rows = FileRows();
+    std::string message = "CR LF line ends: the game drops the CRs, but each one uses up a read, so a row costs width + 2 = " +
+                          Str(width + 2) + " of the " + Str(loaded.report.reads) +
+                          " reads and a level is read whole only when it is at most width + 1 = " + Str(width + 1) +
+                          " rows high";
+    message += rows <= width + 1 ? " (this level's " + Str(rows) + " rows fit)" : " (this level has " + Str(rows) + ")";
+    Warning(body.firstCrLf, message);
+}
 
-    // Too many cells: the surplus goes below the maze, or is not read.
-    if (inFile > gridCells) {
-        const int32_t surplus = inFile - gridCells;
-        const int32_t surplusRead = std::max(0, fromFile - gridCells);
-        int cellLines = 0;
-        for (size_t line = 0; line < loaded.lineStarts.size(); ++line) {
-            const long begin = std::max(static_cast<long>(loaded.lineStarts[line]), bodyStart);
-            const long end = line + 1 < loaded.lineStarts.size() ? static_cast<long>(loaded.lineStarts[line + 1]) : static_cast<long>(text.size());
-            for (long p = begin; p < end; ++p) {
-                if (IsCellCharacter(At(p))) {
-                    ++cellLines;
-                    break;
-                }
-            }
-        }
-        std::string message = "the body holds " + Str(inFile) + " cells, " + Str(surplus) + " more than the " + Str(width) +
-                              " x " + Str(rows) + " = " + Str(gridCells) + " of the maze";
-        if (cellLines != rows) message += " (it has " + Str(cellLines) + " lines of cells: is the height right?)";
-        if (surplusRead > 0) message += "; " + Str(surplusRead) + " of them fill the rows below the maze";
-        if (surplus > surplusRead) message += "; " + Str(surplus - surplusRead) + (surplus - surplusRead == 1 ? " is" : " are") + " never read";
-        Warning(fileCells[static_cast<size_t>(gridCells)], message);
-    }
-
-    if (crLf) {
-        std::string message = "CR LF line ends: the game drops the CRs, but each one uses up a read, so a row costs width + 2 = " +
-                              Str(width + 2) + " of the " + Str(report.reads) +
-                              " reads and a level is read whole only when it is at most width + 1 = " + Str(width + 1) +
-                              " rows high";
-        message += rows <= width + 1 ? " (this level's " + Str(rows) + " rows fit)" : " (this level has " + Str(rows) + ")";
-        Warning(firstCrLf, message);
-    }
-
-    // Characters the loader read and dropped, other than line ends; one line
-    // of the file at a time.
+// Characters the loader read and dropped, other than line ends; one line of
+// the file at a time.
+void Checker::CheckDroppedCharacters() {
     std::map<int, std::vector<long>> droppedByLine;
-    for (int32_t k = 0; k < trace.droppedCount; ++k) {
-        const long offset = trace.droppedOffset[static_cast<size_t>(k)];
-        if (IsLineEnd(offset)) continue;
-        droppedByLine[loaded.PositionOf(offset).line].push_back(offset);
+    for (long offset : loaded.dropped) {
+        if (!IsLineEnd(offset)) droppedByLine[loaded.PositionOf(offset).line].push_back(offset);
     }
     for (const auto& [line, offsets] : droppedByLine) {
         std::vector<std::pair<int, int>> counts;  // character, times, in order of first appearance
@@ -311,52 +328,49 @@ void Checker::CheckBody() {
         Warning(offsets.front(), Plural(static_cast<long long>(offsets.size()), "character", "characters") + " on this line " +
                                      (offsets.size() == 1 ? "is not a cell and is" : "are not cells and are") + " dropped (" + list +
                                      "): only X (wall) and 0, x, o, O (floor) are cells, and each dropped character still uses up one of the " +
-                                     readCount + " reads");
+                                     ReadCount() + " reads");
     }
+}
 
-    // Lines whose cells do not make whole rows shift every cell after them.
-    long firstOff = -1;
-    int32_t firstCount = 0;
-    int moreOff = 0;
-    for (size_t line = 0; line < loaded.lineStarts.size(); ++line) {
-        const long begin = std::max(static_cast<long>(loaded.lineStarts[line]), bodyStart);
-        const long end = line + 1 < loaded.lineStarts.size() ? static_cast<long>(loaded.lineStarts[line + 1]) : static_cast<long>(text.size());
-        if (begin >= end || begin >= readEnd) continue;
-        int32_t count = 0;
-        long lastCell = -1;
-        for (long p = begin; p < end; ++p) {
-            if (IsCellCharacter(At(p))) {
-                ++count;
-                lastCell = p;
-            }
-        }
-        if (count == 0 || count % width == 0) continue;
-        if (inFile < gridCells && !fileCells.empty() && lastCell == fileCells.back()) continue;  // the short body says it
-        if (firstOff < 0) {
-            firstOff = begin;
-            firstCount = count;
-        } else {
-            ++moreOff;
-        }
+// Lines whose cells do not make whole rows shift every cell after them.
+void Checker::CheckRaggedLines(const BodyScan& body) {
+    const LoadReport& report = loaded.report;
+    const long readEnd = report.bodyStart + (report.reads - report.readsAtEnd);  // the first byte never read
+    const bool shortBody = static_cast<int32_t>(body.fileCells.size()) < GridCells();
+    const BodyLine* first = nullptr;
+    int more = 0;
+    for (const BodyLine& line : body.lines) {
+        if (line.begin >= readEnd || line.cells == 0 || line.cells % Width() == 0) continue;
+        if (shortBody && line.lastCell == body.fileCells.back()) continue;  // the short body says it
+        if (first == nullptr) first = &line;
+        else ++more;
     }
-    if (firstOff >= 0) {
-        std::string message = "this line holds " + Plural(firstCount, "cell", "cells") + ", but the width is " + Str(width) +
-                              ": the body is read as one stream, so the cells that follow slide along the rows";
-        if (moreOff > 0) message += " (" + Plural(moreOff, "more line does", "more lines do") + " not hold whole rows either)";
-        Warning(firstOff, message);
-    }
+    if (first == nullptr) return;
+    std::string message = "this line holds " + Plural(first->cells, "cell", "cells") + ", but the width is " + Str(Width()) +
+                          ": the body is read as one stream, so the cells that follow slide along the rows";
+    if (more > 0) message += " (" + Plural(more, "more line does", "more lines do") + " not hold whole rows either)";
+    Warning(first->begin, message);
+}
 
-    // Lower-case x looks like a wall but is floor.
+// Lower-case x looks like a wall but is floor.
+void Checker::CheckLowerCaseX() {
     int32_t lowerX = 0;
     long firstLowerX = -1;
-    for (int32_t i = 0; i < std::min(fromFile, gridCells); ++i) {
+    for (int32_t i = 0; i < std::min(loaded.cellsBeforeEnd, GridCells()); ++i) {
         if (loaded.level.cells[static_cast<size_t>(i)] != 'x') continue;
-        if (lowerX++ == 0) firstLowerX = trace.cellOffset[static_cast<size_t>(i)];
+        if (lowerX++ == 0) firstLowerX = loaded.cellOffset[static_cast<size_t>(i)];
     }
     if (lowerX > 0) {
         Warning(firstLowerX, "lower-case 'x' is open floor, not a wall: only 'X' is a wall (" +
                                  Plural(lowerX, "cell", "cells") + ")");
     }
+}
+
+// A file longer than the tool reads: the game never reads that far.
+void Checker::CheckCutShort() {
+    if (!loaded.cutShort) return;
+    Warning(static_cast<long>(text.size()), "the file goes on past its first " + Str(static_cast<long long>(text.size())) +
+                                                " bytes, which check does not look at; the game reads none of them");
 }
 
 void Checker::CheckMaze() {
@@ -387,11 +401,10 @@ void Checker::CheckMaze() {
                               (open == 1 ? "is" : "are") + " open (the first at " + Cell(firstColumn + 1, firstRow + 1) +
                               "): rays leave the maze through " + (open == 1 ? "it" : "them") + " and show a false wall far away";
         if (bottomOpen) message += ", and the player can walk out through the bottom row into the three rows below it";
-        Warning(loaded.Written(static_cast<int32_t>(first)) ? loaded.trace.cellOffset[first] : -1, message);
+        Warning(loaded.Written(static_cast<int32_t>(first)) ? loaded.cellOffset[first] : -1, message);
     }
 
     // Can the goal be walked to?
-    if (!FieldRead(6)) return;
     const int32_t startColumn = Field(3) - 1;
     const int32_t startRow = Field(4) - 1;
     const int32_t goalColumn = Field(5) - 1;
@@ -430,10 +443,19 @@ int CheckResult::WarningCount() const {
 CheckResult CheckLevel(const LoadedLevel& loaded) {
     Checker checker{loaded, loaded.text, CheckResult{{}, -1}};
     if (checker.CheckHeader()) {
+        const BodyScan body = ScanBody(loaded.text, loaded.report.bodyStart);
         checker.CheckPlaces();
-        checker.CheckBody();
+        checker.CheckUnreadCells(body);
+        checker.CheckShortBody(body);
+        checker.CheckRepeatsAtEnd();
+        checker.CheckSurplusCells(body);
+        checker.CheckCrLf(body);
+        checker.CheckDroppedCharacters();
+        checker.CheckRaggedLines(body);
+        checker.CheckLowerCaseX();
         checker.CheckMaze();
     }
+    checker.CheckCutShort();
     auto& findings = checker.result.findings;
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
         if ((a.offset < 0) != (b.offset < 0)) return b.offset < 0;

@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "quorvel-level/loaded.h"
 #include "quorvel-level/map.h"
 #include "quorvel-level/render.h"
+#include "shell/files.h"
 #include "shell/settings.h"
 
 namespace {
@@ -42,19 +46,22 @@ const char* const MAIN_HELP =
     "  render FILE -o OUT.bmp   one frame of play from the start, as a picture\n"
     "  new W H [-o FILE]        a new solvable level of W x H cells\n"
     "\n"
-    "'quorvel-level COMMAND --help' tells more about a command.\n";
+    "'quorvel-level help COMMAND' or 'quorvel-level COMMAND --help' tells more.\n";
 
 const char* const CHECK_HELP =
     "usage: quorvel-level check FILE...\n"
     "Reads each level file exactly as the game will and reports every problem as\n"
     "  FILE:LINE:COLUMN: error: ...   or   FILE:LINE:COLUMN: warning: ...\n"
     "then one summary line per file, e.g. \"lvl0.qlv: ok (5 x 5, goal reachable in 4 steps)\".\n"
-    "Errors: the game refuses the file, a header field does not parse, cells of the\n"
-    "file are never read, the start or goal is outside the maze or in a wall, the goal\n"
-    "cannot be walked to. Everything else (dropped characters, a short or long body,\n"
-    "no wall border, an odd start angle, CR LF line ends...) is a warning.\n"
+    "Errors: the game refuses the file (a header that does not give all seven\n"
+    "numbers among them), cells of the file are never read, the start or goal is\n"
+    "outside the maze or in a wall, the goal cannot be walked to. Everything else\n"
+    "(dropped characters, a short or long body, no wall border, an odd start angle,\n"
+    "CR LF line ends...) is a warning.\n"
     "The level is checked as the first level of a run: cells it never writes are open\n"
     "floor here, but hold an earlier level's cells in the game.\n"
+    "Only regular files are read, and of each at most its first 65536 bytes: the game\n"
+    "reads the header and at most 2047 characters after it.\n"
     "Exit status: 0 no errors (warnings allowed), 1 errors, 2 bad usage or a file\n"
     "that cannot be read.\n";
 
@@ -75,7 +82,7 @@ const char* const MAP_HELP =
 const char* const RENDER_HELP =
     "usage: quorvel-level render FILE -o OUT.bmp [--x X --y Y --angle A] [--stats] [--no-compass]\n"
     "Draws one frame of play, as the game's DrawFrame does, into a 320x240 picture.\n"
-    "  -o OUT.bmp     the picture to write (required)\n"
+    "  -o OUT.bmp     the picture to write (required; written beside it, then renamed)\n"
     "  --x X, --y Y   the eye point in world units (64 a cell; the centre of column n\n"
     "                 is 64n - 32); default the level's start\n"
     "  --angle A      the view angle in degrees (0 east, 90 north); default the start angle\n"
@@ -94,6 +101,8 @@ const char* const NEW_HELP =
     "two ends of a long walk, the start facing an open cell.\n"
     "  --seed N   the same N gives the same maze (default: from the clock, and told)\n"
     "  -o FILE    write FILE instead of standard output\n"
+    "Every file the tool writes is written beside it first and then renamed over it,\n"
+    "so a write that fails (a full disk, say) leaves the old file as it was.\n"
     "W x (H + 3) may be at most 2048 (the game's store), H at most 2 x W + 1 (the\n"
     "rows the game reads whole), and the smallest levels are 3 x 4 and 4 x 3.\n"
     "Exit status: 0 written, 2 a size that cannot be made, bad usage or a file that\n"
@@ -110,6 +119,71 @@ bool IsHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h";
 }
 
+// The options a command takes: a switch (no value) or one that takes the
+// next argument.
+enum class OptionValue { None, FileName, Number };
+
+struct OptionSpec {
+    const char* name;
+    OptionValue value;
+};
+
+const std::vector<OptionSpec> CHECK_OPTIONS = {};
+const std::vector<OptionSpec> MAP_OPTIONS = {{"--bmp", OptionValue::FileName}};
+const std::vector<OptionSpec> RENDER_OPTIONS = {{"-o", OptionValue::FileName},   {"--x", OptionValue::Number},
+                                                {"--y", OptionValue::Number},    {"--angle", OptionValue::Number},
+                                                {"--stats", OptionValue::None},  {"--no-compass", OptionValue::None}};
+const std::vector<OptionSpec> NEW_OPTIONS = {{"--seed", OptionValue::Number}, {"-o", OptionValue::FileName}};
+
+struct CommandLine {
+    bool help = false;
+    std::vector<std::string> operands;           // the arguments that are not options
+    std::map<std::string, std::string> options;  // each option given, with its value ("" for a switch)
+
+    bool Has(const char* name) const { return options.count(name) > 0; }
+    std::string Value(const char* name) const { return Has(name) ? options.at(name) : ""; }
+};
+
+// An argument is an option when it starts with '-' and is not a number
+// (new takes negative sizes, to say why they cannot be made) or "-".
+bool LooksLikeOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]));
+}
+
+// Sorts args into options and operands. Returns the problem with them, or
+// an empty text. A help option anywhere asks for the command's help.
+std::string ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& spec, CommandLine* line) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (IsHelp(arg)) {
+            line->help = true;
+            return "";
+        }
+        if (!LooksLikeOption(arg)) {
+            line->operands.push_back(arg);
+            continue;
+        }
+        const auto found = std::find_if(spec.begin(), spec.end(), [&](const OptionSpec& option) { return arg == option.name; });
+        if (found == spec.end()) return "unknown option '" + arg + "'";
+        if (found->value == OptionValue::None) {
+            line->options[arg] = "";
+            continue;
+        }
+        const char* needs = found->value == OptionValue::FileName ? " needs a file name" : " needs a whole number";
+        if (i + 1 >= args.size() || args[i + 1].empty()) return arg + needs;
+        line->options[arg] = args[++i];
+    }
+    return "";
+}
+
+// The one level file of map and render.
+std::string OneLevelFile(const CommandLine& line, std::string* file) {
+    if (line.operands.empty()) return "no level file given";
+    if (line.operands.size() > 1) return "one level file at a time";
+    *file = line.operands[0];
+    return "";
+}
+
 bool ParseInteger(const std::string& text, long long low, long long high, long long* value) {
     if (text.empty()) return false;
     errno = 0;
@@ -118,6 +192,13 @@ bool ParseInteger(const std::string& text, long long low, long long high, long l
     if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
     *value = parsed;
     return true;
+}
+
+// The value of a number option given on the command line, within low..high.
+std::string NumberOption(const CommandLine& line, const char* name, long long low, long long high, long long* value) {
+    if (!line.Has(name) || ParseInteger(line.Value(name), low, high, value)) return "";
+    return std::string(name) + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+           ", not '" + line.Value(name) + "'";
 }
 
 std::string ProgramFolder() {
@@ -130,15 +211,33 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? "" : folder.substr(0, slash);
 }
 
-bool SaveBmp(SDL_Surface* surface, const std::string& path) {
+// Writes bytes over path through a temporary file beside it, so that a
+// failed write leaves the old file as it was; says why not on failure.
+bool WriteOutput(const std::string& command, const std::string& path, const void* bytes, size_t size) {
+    std::string why;
+    if (ReplaceFile(path.c_str(), bytes, size, &why)) return true;
+    std::fprintf(stderr, "quorvel-level %s: %s was not written (%s)\n", command.c_str(), path.c_str(), why.c_str());
+    return false;
+}
+
+// Saves the picture as a BMP file and frees it.
+bool SaveBmp(const std::string& command, SDL_Surface* surface, const std::string& path) {
     if (surface == nullptr) {
-        std::fprintf(stderr, "quorvel-level: cannot make the picture: %s\n", SDL_GetError());
+        std::fprintf(stderr, "quorvel-level %s: cannot make the picture: %s\n", command.c_str(), SDL_GetError());
         return false;
     }
-    const bool saved = SDL_SaveBMP(surface, path.c_str()) == 0;
-    if (!saved) std::fprintf(stderr, "quorvel-level: %s: cannot be written: %s\n", path.c_str(), SDL_GetError());
+    // Room for the largest header and palette and four bytes a pixel.
+    std::vector<unsigned char> bytes(1024 + static_cast<size_t>(surface->h) * (static_cast<size_t>(surface->w) * 4 + 4));
+    SDL_RWops* memory = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    const bool encoded = memory != nullptr && SDL_SaveBMP_RW(surface, memory, 0) == 0;
+    const long size = memory != nullptr ? static_cast<long>(SDL_RWtell(memory)) : 0;
+    if (memory != nullptr) SDL_RWclose(memory);
     SDL_FreeSurface(surface);
-    return saved;
+    if (!encoded || size <= 0) {
+        std::fprintf(stderr, "quorvel-level %s: cannot make the picture: %s\n", command.c_str(), SDL_GetError());
+        return false;
+    }
+    return WriteOutput(command, path, bytes.data(), static_cast<size_t>(size));
 }
 
 // Loads one file for map or render; prints why not and gives the status.
@@ -161,23 +260,21 @@ std::unique_ptr<LoadedLevel> LoadOrSay(const std::string& path, int* status) {
 }
 
 int Check(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    for (const std::string& arg : args) {
-        if (IsHelp(arg)) {
-            std::fputs(CHECK_HELP, stdout);
-            return STATUS_OK;
-        }
-        if (arg.size() > 1 && arg[0] == '-') return Usage("check", "unknown option '" + arg + "'");
-        files.push_back(arg);
+    CommandLine line;
+    const std::string problem = ParseCommandLine(args, CHECK_OPTIONS, &line);
+    if (!problem.empty()) return Usage("check", problem);
+    if (line.help) {
+        std::fputs(CHECK_HELP, stdout);
+        return STATUS_OK;
     }
-    if (files.empty()) return Usage("check", "no level file given");
+    if (line.operands.empty()) return Usage("check", "no level file given");
     bool unreadable = false;
     bool errors = false;
-    for (const std::string& file : files) {
-        std::string problem;
-        std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel(file, &problem);
+    for (const std::string& file : line.operands) {
+        std::string error;
+        std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel(file, &error);
         if (loaded == nullptr) {
-            std::printf("%s: %s\n", file.c_str(), problem.c_str());
+            std::printf("%s: %s\n", file.c_str(), error.c_str());
             unreadable = true;
             continue;
         }
@@ -190,96 +287,51 @@ int Check(const std::vector<std::string>& args) {
 }
 
 int Map(const std::vector<std::string>& args) {
+    CommandLine line;
     std::string file;
-    std::string bmp;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (IsHelp(arg)) {
-            std::fputs(MAP_HELP, stdout);
-            return STATUS_OK;
-        }
-        if (arg == "--bmp") {
-            if (i + 1 >= args.size()) return Usage("map", "--bmp needs a file name");
-            bmp = args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage("map", "unknown option '" + arg + "'");
-        } else if (file.empty()) {
-            file = arg;
-        } else {
-            return Usage("map", "one level file at a time");
-        }
+    std::string problem = ParseCommandLine(args, MAP_OPTIONS, &line);
+    if (line.help && problem.empty()) {
+        std::fputs(MAP_HELP, stdout);
+        return STATUS_OK;
     }
-    if (file.empty()) return Usage("map", "no level file given");
+    if (problem.empty()) problem = OneLevelFile(line, &file);
+    if (!problem.empty()) return Usage("map", problem);
     int status = STATUS_OK;
     std::unique_ptr<LoadedLevel> loaded = LoadOrSay(file, &status);
     if (loaded == nullptr) return status;
     std::fputs(MapText(*loaded).c_str(), stdout);
-    if (!bmp.empty()) {
+    if (line.Has("--bmp")) {
         WallColours = DEFAULT_WALL_COLOURS;
-        if (!SaveBmp(MapPicture(*loaded, MAP_CELL_PIXELS), bmp)) return STATUS_USAGE;
+        if (!SaveBmp("map", MapPicture(*loaded, MAP_CELL_PIXELS), line.Value("--bmp"))) return STATUS_USAGE;
     }
     return STATUS_OK;
 }
 
 int Render(const std::vector<std::string>& args) {
+    CommandLine line;
     std::string file;
-    std::string output;
     long long x = 0, y = 0, angle = 0;
-    bool haveX = false, haveY = false, haveAngle = false;
-    bool stats = false, noCompass = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (IsHelp(arg)) {
-            std::fputs(RENDER_HELP, stdout);
-            return STATUS_OK;
-        }
-        struct Number {
-            const char* name;
-            long long* value;
-            bool* given;
-        };
-        bool matched = false;
-        for (Number number : {Number{"--x", &x, &haveX}, Number{"--y", &y, &haveY}, Number{"--angle", &angle, &haveAngle}}) {
-            if (arg != number.name) continue;
-            matched = true;
-            const bool isAngle = number.value == &angle;
-            const long long low = isAngle ? INT32_MIN : MIN_POSITION;
-            const long long high = isAngle ? INT32_MAX : MAX_POSITION;
-            if (i + 1 >= args.size() || !ParseInteger(args[i + 1], low, high, number.value)) {
-                return Usage("render", arg + " needs a whole number from " + std::to_string(low) + " to " +
-                                           std::to_string(high) + (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : ""));
-            }
-            *number.given = true;
-            ++i;
-        }
-        if (matched) continue;
-        if (arg == "-o") {
-            if (i + 1 >= args.size()) return Usage("render", "-o needs a file name");
-            output = args[++i];
-        } else if (arg == "--stats") {
-            stats = true;
-        } else if (arg == "--no-compass") {
-            noCompass = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage("render", "unknown option '" + arg + "'");
-        } else if (file.empty()) {
-            file = arg;
-        } else {
-            return Usage("render", "one level file at a time");
-        }
+    std::string problem = ParseCommandLine(args, RENDER_OPTIONS, &line);
+    if (line.help && problem.empty()) {
+        std::fputs(RENDER_HELP, stdout);
+        return STATUS_OK;
     }
-    if (file.empty()) return Usage("render", "no level file given");
-    if (output.empty()) return Usage("render", "no picture to write: give -o OUT.bmp");
+    if (problem.empty()) problem = OneLevelFile(line, &file);
+    if (problem.empty() && !line.Has("-o")) problem = "no picture to write: give -o OUT.bmp";
+    if (problem.empty()) problem = NumberOption(line, "--x", MIN_POSITION, MAX_POSITION, &x);
+    if (problem.empty()) problem = NumberOption(line, "--y", MIN_POSITION, MAX_POSITION, &y);
+    if (problem.empty()) problem = NumberOption(line, "--angle", INT32_MIN, INT32_MAX, &angle);
+    if (!problem.empty()) return Usage("render", problem);
     int status = STATUS_OK;
     std::unique_ptr<LoadedLevel> loaded = LoadOrSay(file, &status);
     if (loaded == nullptr) return status;
 
     RenderView view = StartView(*loaded);
-    if (haveX) view.x = static_cast<int32_t>(x);
-    if (haveY) view.y = static_cast<int32_t>(y);
-    if (haveAngle) view.angle = static_cast<int32_t>(angle);
-    view.stats = stats;
-    view.compass = !noCompass;
+    if (line.Has("--x")) view.x = static_cast<int32_t>(x);
+    if (line.Has("--y")) view.y = static_cast<int32_t>(y);
+    if (line.Has("--angle")) view.angle = static_cast<int32_t>(angle);
+    view.stats = line.Has("--stats");
+    view.compass = !line.Has("--no-compass");
 
     const std::string programFolder = ProgramFolder();
     const HudAssets assets = LoadHudAssets(programFolder);
@@ -292,70 +344,53 @@ int Render(const std::vector<std::string>& args) {
                     noText && noArrow ? "text or compass arrow" : noText ? "text" : "compass arrow");
     }
     WallColours = DEFAULT_WALL_COLOURS;
-    const bool saved = SaveBmp(RenderFrame(*loaded, view), output);
+    const bool saved = SaveBmp("render", RenderFrame(*loaded, view), line.Value("-o"));
     FreeHudAssets();
     return saved ? STATUS_OK : STATUS_USAGE;
 }
 
 int New(const std::vector<std::string>& args) {
-    std::vector<std::string> sizes;
-    std::string output;
+    CommandLine line;
     long long seed = 0;
-    bool haveSeed = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (IsHelp(arg)) {
-            std::fputs(NEW_HELP, stdout);
-            return STATUS_OK;
-        }
-        if (arg == "--seed") {
-            if (i + 1 >= args.size() || !ParseInteger(args[i + 1], 0, LLONG_MAX, &seed)) {
-                return Usage("new", "--seed needs a whole number 0 or more");
-            }
-            haveSeed = true;
-            ++i;
-        } else if (arg == "-o") {
-            if (i + 1 >= args.size()) return Usage("new", "-o needs a file name");
-            output = args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]))) {
-            return Usage("new", "unknown option '" + arg + "'");
-        } else {
-            sizes.push_back(arg);
-        }
+    std::string problem = ParseCommandLine(args, NEW_OPTIONS, &line);
+    if (line.help && problem.empty()) {
+        std::fputs(NEW_HELP, stdout);
+        return STATUS_OK;
     }
-    if (sizes.size() != 2) return Usage("new", "give the width and the height, e.g. 'new 15 11'");
+    if (problem.empty() && line.Has("--seed") && !ParseInteger(line.Value("--seed"), 0, LLONG_MAX, &seed)) {
+        problem = "--seed needs a whole number 0 or more";
+    }
+    if (problem.empty() && line.operands.size() != 2) problem = "give the width and the height, e.g. 'new 15 11'";
     long long width = 0, height = 0;
-    if (!ParseInteger(sizes[0], INT32_MIN, INT32_MAX, &width) ||
-        !ParseInteger(sizes[1], INT32_MIN, INT32_MAX, &height)) {
-        return Usage("new", "the width and the height must be whole numbers, not '" + sizes[0] + "' and '" + sizes[1] + "'");
+    if (problem.empty() && (!ParseInteger(line.operands[0], INT32_MIN, INT32_MAX, &width) ||
+                            !ParseInteger(line.operands[1], INT32_MIN, INT32_MAX, &height))) {
+        problem = "the width and the height must be whole numbers, not '" + line.operands[0] + "' and '" +
+                  line.operands[1] + "'";
     }
-    const std::string problem = NewLevelSizeProblem(width, height);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "quorvel-level new: %s\n", problem.c_str());
+    if (!problem.empty()) return Usage("new", problem);
+    const std::string sizeProblem = NewLevelSizeProblem(width, height);
+    if (!sizeProblem.empty()) {
+        std::fprintf(stderr, "quorvel-level new: %s\n", sizeProblem.c_str());
         return STATUS_USAGE;
     }
-    if (!haveSeed) {
+    if (!line.Has("--seed")) {
         seed = static_cast<long long>(std::time(nullptr));
         std::fprintf(stderr, "quorvel-level new: seed %lld (give --seed %lld to make this maze again)\n", seed, seed);
     }
     const std::string text = NewLevel(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<uint64_t>(seed));
-    if (output.empty()) {
+    if (!line.Has("-o")) {
         std::fputs(text.c_str(), stdout);
         return STATUS_OK;
     }
-    std::FILE* file = std::fopen(output.c_str(), "w");
-    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written) {
-        std::fprintf(stderr, "quorvel-level new: %s: cannot be written: %s\n", output.c_str(), std::strerror(errno));
-        return STATUS_USAGE;
-    }
-    return STATUS_OK;
+    return WriteOutput("new", line.Value("-o"), text.data(), text.size()) ? STATUS_OK : STATUS_USAGE;
 }
 
 }  // namespace
 
 int RunLevelTool(int argc, char** argv) {
+    // Past a file size limit (ulimit -f) a write fails with "File too large"
+    // instead of killing the tool before it can clean up and say so.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) return Usage("", "no command given");
     const std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
@@ -368,12 +403,11 @@ int RunLevelTool(int argc, char** argv) {
             std::fputs(MAIN_HELP, stdout);
             return STATUS_OK;
         }
-        const std::string& topic = args[0];
-        args = {"--help"};
+        const std::string topic = args[0];
         if (topic != "check" && topic != "map" && topic != "render" && topic != "new") {
             return Usage("", "no command '" + topic + "'");
         }
-        return RunLevelToolCommand(topic, args);
+        return RunLevelToolCommand(topic, {"--help"});
     }
     return RunLevelToolCommand(command, args);
 }

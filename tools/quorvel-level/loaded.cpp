@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-const char* const HEADER_FIELD_NAMES[7] = {"width",        "height",   "start angle", "start column",
-                                           "start row",    "goal column", "goal row"};
+#include "shell/files.h"
+#include "shell/scan.h"
 
 FilePosition LoadedLevel::PositionOf(long offset) const {
     auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<size_t>(offset));
@@ -16,15 +16,17 @@ FilePosition LoadedLevel::PositionOf(long offset) const {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+// Reads up to MAX_LEVEL_FILE_BYTES of a regular file, and one byte more to
+// tell whether it goes on.
+bool ReadLevelFile(const std::string& path, std::string* text, bool* cutShort, std::string* error) {
+    const char* why = nullptr;
+    std::FILE* file = OpenRegularFile(path.c_str(), &why);
     if (file == nullptr) {
-        *error = std::string("cannot be read: ") + std::strerror(errno);
+        *error = std::string("cannot be read: ") + why;
         return false;
     }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+    text->resize(MAX_LEVEL_FILE_BYTES + 1);
+    const size_t got = std::fread(&(*text)[0], 1, text->size(), file);
     const bool failed = std::ferror(file) != 0;
     const int readError = errno;
     std::fclose(file);
@@ -32,7 +34,48 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
         *error = std::string("cannot be read: ") + std::strerror(readError);
         return false;
     }
+    *cutShort = got > MAX_LEVEL_FILE_BYTES;
+    text->resize(std::min(got, MAX_LEVEL_FILE_BYTES));
     return true;
+}
+
+// The header as the loader scans it, with where each field begins. Returns
+// where the scan stopped: the body's start when all seven parsed.
+long FindHeaderFields(LoadedLevel* loaded) {
+    loaded->fieldStart.fill(-1);
+    loaded->header.fill(0);
+    std::FILE* file = fmemopen(&loaded->text[0], loaded->text.size(), "rb");
+    if (file == nullptr) return 0;
+    for (int i = 0; i < HEADER_FIELDS; ++i) {
+        SkipWhiteSpace(file);
+        loaded->fieldStart[static_cast<size_t>(i)] = std::ftell(file);
+        if (ScanInteger(file, &loaded->header[static_cast<size_t>(i)]) != ScanResult::Read) break;
+    }
+    SkipWhiteSpace(file);
+    const long stopped = std::ftell(file);
+    std::fclose(file);
+    return stopped;
+}
+
+// Read k of the body is the byte at bodyStart + k until the end of the file;
+// after it each read repeats the last character read.
+void FollowBodyReads(LoadedLevel* loaded) {
+    const LoadReport& report = loaded->report;
+    const long size = static_cast<long>(loaded->text.size());
+    long offset = -1;  // of the character last read
+    loaded->cellsBeforeEnd = 0;
+    for (int32_t k = 0; k < report.reads; ++k) {
+        const long at = report.bodyStart + k;
+        const bool atEnd = at >= size;
+        if (!atEnd) offset = at;
+        if (offset < 0) continue;  // an empty body: nothing to repeat
+        if (IsCellCharacter(static_cast<unsigned char>(loaded->text[static_cast<size_t>(offset)]))) {
+            loaded->cellOffset.push_back(offset);
+            if (!atEnd) loaded->cellsBeforeEnd = static_cast<int32_t>(loaded->cellOffset.size());
+        } else if (!atEnd) {
+            loaded->dropped.push_back(offset);
+        }
+    }
 }
 
 }  // namespace
@@ -40,7 +83,7 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
 std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error) {
     auto loaded = std::make_unique<LoadedLevel>();
     loaded->path = path;
-    if (!ReadWholeFile(path, &loaded->text, error)) return nullptr;
+    if (!ReadLevelFile(path, &loaded->text, &loaded->cutShort, error)) return nullptr;
     loaded->lineStarts.push_back(0);
     for (size_t i = 0; i < loaded->text.size(); ++i) {
         if (loaded->text[i] == '\n') loaded->lineStarts.push_back(i + 1);
@@ -48,12 +91,24 @@ std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::stri
     // A first load: the records as the game starts with them.
     Level = LevelRecord{};
     Player = PlayerRecord{};
-    loaded->report = LoadLevelQuietly(path.c_str(), &loaded->trace);
-    if (loaded->report.failure == LoadFailure::NotOpened) {
-        *error = std::string("cannot be opened: ") + std::strerror(errno);
+    std::FILE* bytes = fmemopen(&loaded->text[0], loaded->text.size(), "rb");
+    if (bytes == nullptr) {
+        *error = std::string("cannot be read: ") + std::strerror(errno);
+        return nullptr;
+    }
+    loaded->report = LoadLevelFrom(bytes);
+    std::fclose(bytes);
+    const long headerEnd = FindHeaderFields(loaded.get());
+    // Past what was read the game would go on reading from the file: its
+    // load could differ from this one.
+    const bool reachedEnd = loaded->report.readsAtEnd > 0 || headerEnd >= static_cast<long>(loaded->text.size());
+    if (loaded->cutShort && reachedEnd) {
+        *error = "cannot be checked: the game reads past its first " + std::to_string(MAX_LEVEL_FILE_BYTES) +
+                 " bytes, which is all this tool reads";
         return nullptr;
     }
     loaded->level = Level;
     loaded->player = Player;
+    FollowBodyReads(loaded.get());
     return loaded;
 }

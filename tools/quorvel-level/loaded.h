@@ -3,11 +3,18 @@
 // so that what the loader did can be pointed at by line and column.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "maze/level.h"
+
+// The most of a file the tool reads. The game reads the header and at most
+// 2047 body characters; the rest is room for what check says about cells
+// past the read length.
+constexpr size_t MAX_LEVEL_FILE_BYTES = 65536;
 
 struct FilePosition {
     int line;    // from 1
@@ -16,12 +23,20 @@ struct FilePosition {
 
 struct LoadedLevel {
     std::string path;
-    std::string text;  // the whole file
+    std::string text;     // the file's bytes, at most MAX_LEVEL_FILE_BYTES of them
+    bool cutShort;        // the file goes on past text
     LoadReport report;
-    LoadTrace trace;
     LevelRecord level;    // Level after the load
     PlayerRecord player;  // Player after the load
     std::vector<size_t> lineStarts;
+
+    // Where the load found what it read, worked out from text and report.
+    std::array<int32_t, HEADER_FIELDS> header;  // the values of the fields that parsed
+    std::array<long, HEADER_FIELDS> fieldStart; // where each field was looked for, past white space; -1 if not reached
+    std::vector<long> cellOffset;  // the character stored at each index; a cell stored by
+                                   // a read at the end is the repeated character's
+    int32_t cellsBeforeEnd;        // cells stored before the first read at the end
+    std::vector<long> dropped;     // each character read from the file and dropped, in order
 
     bool Refused() const { return report.failure != LoadFailure::None; }
     // Cells the load wrote: indices 0 .. cellsStored - 1. The rest of the
@@ -32,10 +47,8 @@ struct LoadedLevel {
     FilePosition PositionOf(long offset) const;
 };
 
-// Reads path and loads it with the game's loader. Returns null and sets
-// *error (e.g. "cannot be read: No such file or directory") when the file
-// cannot be read at all.
+// Reads path once (a regular file only, at most MAX_LEVEL_FILE_BYTES) and
+// loads those bytes with the game's loader. Returns null and sets *error
+// (e.g. "cannot be read: not a regular file") when the file cannot be read,
+// or when the game would read past what the tool reads.
 std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error);
-
-// The header fields by name, in file order.
-extern const char* const HEADER_FIELD_NAMES[7];

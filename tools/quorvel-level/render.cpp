@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/game.h"
+#include "shell/pictures.h"
 #include "shell/text.h"
 #include "view/frame.h"
 
@@ -63,11 +64,7 @@ HudAssets LoadHudAssets(const std::string& programFolder) {
             if (chdir(here) != 0) return assets;
         }
         if (assets.arrowFolder.empty() && HasArrows(folder) && chdir(folder.c_str()) == 0) {
-            assets.arrows = true;
-            for (int k = 1; k <= ARROW_COUNT; ++k) {
-                arrowImages[static_cast<size_t>(k - 1)] = SDL_LoadBMP(ArrowPath(k).c_str());
-                if (arrowImages[static_cast<size_t>(k - 1)] == nullptr) assets.arrows = false;
-            }
+            assets.arrows = LoadPictures() == ARROW_COUNT;
             assets.arrowFolder = folder;
             if (chdir(here) != 0) return assets;
         }

@@ -14,7 +14,7 @@
 #
 # This folder sits below tests/e2e so that the test glob does not run it.
 #
-# State the scripts read: WORK, DISPLAY, XVFB_PID, GAME_PID, GAME_STATUS,
+# State the scripts read: WORK, DISPLAY, XVFB_PID, WM_PID, GAME_PID, GAME_STATUS,
 # WINDOW, WINDOW_NAME, CONVERT. The game's output goes to $WORK/stdout.txt and
 # $WORK/stderr.txt. A script may define OnFail (run by fail before it exits)
 # and OnCleanup (run first at exit, while the display is still up).
@@ -27,6 +27,7 @@ WINDOW_NAME="Quorvel! 3D"
 FAIL_PREFIX="FAIL: "
 WORK=""
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 GAME_STATUS=""
 GAME_LAUNCHED=""
@@ -70,6 +71,7 @@ MakeWorkFolder() {
 CleanUp() {
     if declare -F OnCleanup >/dev/null; then OnCleanup; fi
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
     [ -n "$WORK" ] && rm -rf "$WORK"
@@ -114,6 +116,44 @@ StartXvfb() {
         echo "note: Xvfb did not start on $DISPLAY; trying the next display number" >&2
         n=$((n + 1))
     done
+}
+
+# Starts openbox on $DISPLAY (switching to full screen needs a window manager)
+# and waits up to 10 s for it to take the screen; sets WM_PID.
+StartWindowManager() {
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$WORK/openbox.log" >&2
+    fail "openbox did not take the screen on $DISPLAY"
+}
+
+# "<width>x<height>+<x>+<y>" of the game's window, its position on the screen.
+WindowGeometry() {
+    xwininfo -id "$WINDOW" 2>/dev/null | awk '
+        /Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+        END {printf "%sx%s+%s+%s\n", w, h, x, y}'
+}
+
+# Waits up to 5 s for the game's window to be $1 pixels ("<w>x<h>"), and at
+# the position $2 ("+<x>+<y>") if given; status 1 if it did not get there.
+AwaitGeometry() {
+    local geometry
+    for _ in $(seq 1 50); do
+        geometry=$(WindowGeometry)
+        if [ -n "${2:-}" ]; then
+            [ "$geometry" = "$1$2" ] && return 0
+        else
+            case $geometry in "$1"+*) return 0 ;; esac
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 # The process id in the lock file of display number $1 (empty if none).
@@ -166,11 +206,24 @@ WaitForWindow() {
     fail "no window named \"$WINDOW_NAME\" within 10 s"
 }
 
+# Sets WINDOW again, to the game's window that is shown now: SDL may replace
+# the first window it made (for OpenGL) once the video mode is set.
+FindShownWindow() {
+    local shown
+    for _ in $(seq 1 50); do
+        shown=$(xdotool search --onlyvisible --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
+        [ -n "$shown" ] && WINDOW=$shown && return 0
+        sleep 0.1
+    done
+    fail "no window named \"$WINDOW_NAME\" is shown"
+}
+
 # Waits up to 5 s for the game to print the whole line $1 on standard
-# output; status 1 if it did not.
+# output (on standard error with a second argument "stderr"); status 1 if it
+# did not.
 AwaitLine() {
     for _ in $(seq 1 50); do
-        grep -qxF "$1" "$WORK/stdout.txt" && return 0
+        grep -qxF "$1" "$WORK/${2:-stdout}.txt" && return 0
         sleep 0.1
     done
     return 1
@@ -275,4 +328,54 @@ PixelAt() {
 # (<w>x<h>+<x>+<y>) of a picture.
 WhitePixels() {
     "$CONVERT" "$1" -crop "$2" +repage -colorspace Gray -threshold 80% -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Screens of the game, for the scripts that wait for one.
+
+# Saves the window as a 320x240 PNG (the window is the screen scaled up).
+Shot() {
+    TryCapture "$1" -sample 320x240\!
+}
+
+# Polls for up to $2 tenths of a second until the screen passes test $1.
+WaitForScreen() {
+    local test=$1 tenths=$2
+    for _ in $(seq 1 "$tenths"); do
+        Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
+        GameRunning || fail "the game ended early"
+        sleep 0.1
+    done
+    return 1
+}
+
+# Number of pixels of one exact colour in a rectangle.
+CountColour() {
+    "$CONVERT" "$1" -crop "$3" +repage -fill white -opaque "$2" -fill black +opaque white \
+        -colorspace Gray -format "%[fx:round(mean*w*h)]" info:
+}
+
+# A frame of play (the HUD shows no stats): sky along the top line and no
+# pure white anywhere, which only text can draw.
+IsPlay() {
+    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ] &&
+        [ "$(CountColour "$1" "rgb(255,255,255)" 320x240+0+0)" -eq 0 ]
+}
+
+# The main menu: its white items ("Settings" to "Quit") below the Play line.
+IsMenu() {
+    [ "$(CountColour "$1" "rgb(255,255,255)" 120x80+100+50)" -gt 200 ]
+}
+
+# Waits for the start-up line, then presses a key at the splash screen until
+# the menu is shown. F1 is a key no screen after the splash uses, so sending
+# it again, in case the window was not yet taking keys, cannot act on the menu.
+LeaveSplashForMenu() {
+    local shown=""
+    WaitForStartLine
+    sleep 0.5
+    for _ in 1 2 3; do
+        xdotool key --window "$WINDOW" F1
+        WaitForScreen IsMenu 30 && { shown=1; break; }
+    done
+    [ -n "$shown" ] || fail "the menu did not appear after a key at the splash screen"
 }

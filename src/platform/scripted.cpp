@@ -1,4 +1,7 @@
-#include "support/script.h"
+#include "platform/scripted.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/platform.h"
 
@@ -7,6 +10,7 @@ namespace {
 std::vector<Drain> scriptDrains;
 size_t drainIndex = 0;
 size_t eventIndex = 0;
+RunOut scriptRunOut = RunOut::Throw;
 int presents = 0;
 int idles = 0;
 std::function<void(SDL_Surface*, int)> presentHook;
@@ -30,8 +34,9 @@ SDL_Event KeyEvent(Uint8 type, SDLKey key) {
 
 }  // namespace
 
-void ScriptStart(std::vector<Drain> drains) {
+void ScriptStart(std::vector<Drain> drains, RunOut runOut) {
     scriptDrains = std::move(drains);
+    scriptRunOut = runOut;
     drainIndex = 0;
     eventIndex = 0;
     presents = 0;
@@ -73,13 +78,18 @@ std::vector<Drain> operator+(std::vector<Drain> a, const std::vector<Drain>& b) 
     return a;
 }
 
-// The platform, as the game sees it during a test.
+// The platform, as the game sees it under a script.
 
 void PlatformBeforeVideo() {}
 void PlatformVideoReady() {}
 
 int PlatformPollEvent(SDL_Event* event) {
-    if (drainIndex >= scriptDrains.size()) throw ScriptRanOut{};
+    if (drainIndex >= scriptDrains.size()) {
+        if (scriptRunOut == RunOut::Throw) throw ScriptRanOut{};
+        std::fprintf(stderr, "a game loop polled past the end of its script: it did not end\n");
+        if (scriptRunOut == RunOut::Abort) std::abort();
+        std::exit(1);
+    }
     const Drain& drain = scriptDrains[drainIndex];
     if (eventIndex < drain.size()) {
         *event = drain[eventIndex++];
@@ -97,4 +107,13 @@ void PlatformPresent(SDL_Surface* surface) {
 
 void PlatformIdle() { ++idles; }
 
-void PlatformQuit(int status) { throw ScriptQuit{status}; }
+void PlatformQuit(int status) {
+    switch (scriptRunOut) {
+        case RunOut::Throw: throw ScriptQuit{status};
+        case RunOut::Abort:
+            std::fprintf(stderr, "the game quit (status %d) where it should have gone on\n", status);
+            std::abort();
+        case RunOut::Exit: std::exit(status);
+    }
+    std::abort();
+}

@@ -1,0 +1,20 @@
+// What the fuzz targets share: the game as it runs headless on the scripted
+// platform (src/platform/scripted.h, whose run-out is a finding), in a
+// throw-away game folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A 320x240 32-bit software surface as the screen, the font and the sixteen
+// built compass pictures in a fresh temporary game folder made the working
+// directory, and standard output sent to /dev/null (the game's diagnostic
+// lines would flood the fuzzer's log). Called once per process, from
+// LLVMFuzzerInitialize with its arguments: since the game opens its files
+// relative to the working directory, the paths on the command line (inputs,
+// corpus folders, artifact prefix) are first made absolute, and crash files
+// go to the folder the fuzzer was started in.
+void FuzzGameSetUp(int* argc, char*** argv);
+
+// Writes the input as the file at path (relative to the game folder).
+void FuzzWriteFile(const char* path, const uint8_t* data, size_t size);

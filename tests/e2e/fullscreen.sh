@@ -1,0 +1,175 @@
+#!/bin/bash
+# End-to-end check of full screen in the real program, under a private Xvfb
+# server (1280x1024) with openbox as the window manager, keys typed as a
+# player types them (into the focused window):
+#   - Alt+Return and F11 each switch from the 960x720 window to full screen
+#     (1280x1024 at 0,0) and back;
+#   - in full screen the picture keeps its 4:3 shape, 1280x960 between black
+#     bars, and is crisp: every game pixel is one uniform 4x4 block, and the
+#     blocks are exactly the picture F12 saves; the window is crisp too;
+#   - in full screen the game goes on playing (turning turns the view) and
+#     Return alone is still Start (back to the menu);
+#   - smooth scaling, asked for with SDL12COMPAT_SCALE_METHOD=linear, blends
+#     the pixels instead.
+# Usage: bash tests/e2e/fullscreen.sh <game folder>   (for example build/game)
+# Set QUORVEL_E2E_KEEP to a folder to keep the screenshots.
+set -u
+
+GAME_SOURCE=${1:?usage: fullscreen.sh <game folder>}
+GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
+source "$(dirname "$0")/lib/xgame.sh"
+
+OnFail() {
+    if [ -n "${QUORVEL_E2E_KEEP:-}" ]; then
+        mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK"/*.png "$QUORVEL_E2E_KEEP/" 2>/dev/null
+    fi
+}
+
+RequireTools Xvfb xdotool xwd convert openbox xprop xwininfo
+MakeWorkFolder quorvel-e2e-fullscreen
+StartXvfb 141 190
+StartWindowManager
+
+# One level, a corridor, so that every maze drawn is the same.
+CopyGame "$GAME_SOURCE"
+rm -f "$WORK"/game/Quorvel/lvl*.qlv
+printf '9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$WORK/game/Quorvel/lvl0.qlv"
+
+WINDOWED=960x720
+FULL=1280x1024
+PICTURE=1280x960+0+32  # 4:3 at 4x, centred: bars of 32 rows above and below
+
+# Saves the whole screen as the PNG $1.
+ScreenShot() {
+    xwd -root -silent >"$WORK/root.xwd" || fail "cannot capture the screen"
+    "$CONVERT" "xwd:$WORK/root.xwd" "png:$1" || fail "cannot convert the screen capture"
+}
+
+# Number of pixels of the picture $1 that differ from the picture $2.
+Differing() {
+    "$CONVERT" "$1" "$2" -metric AE -compare -format "%[distortion]" info: | awk '{printf "%d", $1}'
+}
+
+# Number of pixels of the PNG $1 that differ from the same picture with
+# each <n>x<n> block ($2) made one colour: 0 when every block is uniform.
+NotInBlocks() {
+    local size n=$2
+    size=$(ImageSize "$1")
+    local w=${size%x*} h=${size#*x}
+    "$CONVERT" "$1" -sample "$((w / n))x$((h / n))!" -sample "${w}x${h}!" "$WORK/blocks.png"
+    Differing "$1" "$WORK/blocks.png"
+}
+
+# Saves the game's own 320x240 picture (F12) as the PNG $1.
+GameShot() {
+    local before
+    before=$(grep -c "^Screenshot saved:" "$WORK/stderr.txt")
+    Key F12
+    for _ in $(seq 1 50); do
+        [ "$(grep -c "^Screenshot saved:" "$WORK/stderr.txt")" -gt "$before" ] && break
+        sleep 0.1
+    done
+    local name
+    name=$(grep "^Screenshot saved:" "$WORK/stderr.txt" | tail -n 1 | sed 's/^Screenshot saved: //')
+    [ -f "$WORK/game/$name" ] || fail "F12 saved no screenshot"
+    "$CONVERT" "bmp:$WORK/game/$name" "png:$1" || fail "cannot read the screenshot $name"
+}
+
+# Switches with key $1 and waits for the window to be $2 (and at $3).
+Switch() {
+    Key "$1"
+    AwaitGeometry "$2" "${3:-}" || fail "$1 did not make the window $2${3:-} (it is $(WindowGeometry))"
+    sleep 0.5
+}
+
+# Checks that the whole screen shows the game crisp, in 4:3 between bars;
+# $1 says where, the PNGs are named after it. $2, if given, is the part of
+# the game's picture (w x h + x + y) that stays the same from pass to pass.
+ExpectCrispFullScreen() {
+    ScreenShot "$WORK/$1-screen.png"
+    "$CONVERT" "$WORK/$1-screen.png" -crop "$PICTURE" +repage "$WORK/$1-picture.png"
+    local bars
+    bars=$("$CONVERT" "$WORK/$1-screen.png" \( +clone -crop 1280x32+0+0 +repage \) \
+        \( -clone 0 -crop 1280x32+0+992 +repage \) -delete 0 -append -format "%[fx:round(255*maxima)]" info:)
+    [ "$bars" -eq 0 ] || fail "$1: the bars above and below the picture are not black (brightest $bars)"
+    local blurred
+    blurred=$(NotInBlocks "$WORK/$1-picture.png" 4)
+    [ "$blurred" -eq 0 ] || fail "$1: $blurred pixels of the full-screen picture are not in uniform 4x4 blocks"
+    GameShot "$WORK/$1-game.png"
+    "$CONVERT" "$WORK/$1-picture.png" -sample 320x240\! "$WORK/$1-small.png"
+    local wrong
+    local part=${2:-320x240+0+0}
+    wrong=$(Differing "$WORK/$1-small.png[$part]" "$WORK/$1-game.png[$part]")
+    [ "$wrong" -eq 0 ] || fail "$1: $wrong of the 4x4 blocks are not the game's own pixels"
+    echo "ok: $1: full screen $FULL, the picture 4:3 between black bars, crisp 4x4 blocks of the game's pixels"
+}
+
+LaunchGame
+WaitForWindow
+WaitForStartLine
+AwaitGeometry "$WINDOWED" || fail "the window is $(WindowGeometry), expected $WINDOWED"
+FocusWindow
+sleep 0.5
+Key b   # past the splash screen
+sleep 0.5
+GameShot "$WORK/menu-game.png"
+Key b   # Play
+sleep 1
+
+# 1. Alt+Return into full screen during play, crisp, and the game goes on.
+Switch alt+Return "$FULL" +0+0
+ExpectCrispFullScreen play
+xdotool keydown Left
+sleep 0.5
+xdotool keyup Left
+sleep 0.3
+GameShot "$WORK/turned-game.png"
+moved=$(Differing "$WORK/play-game.png" "$WORK/turned-game.png")
+[ "$moved" -gt 1000 ] || fail "holding Left in full screen did not turn the view ($moved pixels changed)"
+ExpectCrispFullScreen turned
+echo "ok: the game goes on in full screen: Left turned the view"
+
+# 2. Return alone is Start: back to the menu, still in full screen.
+Key Return
+sleep 0.5
+GameShot "$WORK/back-game.png"
+# The menu's highlighted line changes colour on every pass; below it the
+# menu is the same picture as before.
+STILL_MENU=320x150+0+90
+changed=$(Differing "$WORK/menu-game.png[$STILL_MENU]" "$WORK/back-game.png[$STILL_MENU]")
+[ "$changed" -eq 0 ] || fail "Return did not go back to the menu ($changed pixels differ from the menu)"
+[ "$(WindowGeometry)" = "$FULL+0+0" ] || fail "Return changed the window to $(WindowGeometry)"
+echo "ok: Return alone is Start in full screen: back at the menu"
+
+# 3. Alt+Return back to the window, crisp at 3x; F11 both ways.
+Switch alt+Return "$WINDOWED"
+Capture "$WORK/window.png"
+blurred=$(NotInBlocks "$WORK/window.png" 3)
+[ "$blurred" -eq 0 ] || fail "$blurred pixels of the window are not in uniform 3x3 blocks"
+echo "ok: Alt+Return back to the $WINDOWED window, crisp 3x3 blocks"
+Switch F11 "$FULL" +0+0
+ExpectCrispFullScreen menu "$STILL_MENU"
+Switch F11 "$WINDOWED"
+echo "ok: F11 into full screen and back"
+
+Key Escape
+ExpectExit "Escape at the menu" 0
+
+# 4. Smooth scaling when asked for: the same check now finds blended pixels.
+LaunchGame SDL12COMPAT_SCALE_METHOD=linear
+WaitForWindow
+WaitForStartLine
+FocusWindow
+sleep 0.5
+Switch F11 "$FULL" +0+0
+ScreenShot "$WORK/smooth-screen.png"
+"$CONVERT" "$WORK/smooth-screen.png" -crop "$PICTURE" +repage "$WORK/smooth-picture.png"
+blurred=$(NotInBlocks "$WORK/smooth-picture.png" 4)
+[ "$blurred" -gt 10000 ] || fail "with SDL12COMPAT_SCALE_METHOD=linear the picture is still crisp ($blurred pixels blended)"
+echo "ok: SDL12COMPAT_SCALE_METHOD=linear gives smooth scaling ($blurred pixels blended)"
+Key Escape
+ExpectExit "Escape at the splash screen" 0
+if [ -n "${QUORVEL_E2E_KEEP:-}" ]; then
+    mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK"/*.png "$QUORVEL_E2E_KEEP/"
+fi
+echo "PASS"

@@ -1,0 +1,62 @@
+#!/bin/bash
+# The handheld game as a player gets it, in a real window: unpacked from its
+# archive and started by its launch script from another folder, the ARCH
+# program runs under qemu-user on a private Xvfb server, shows its splash
+# screen, goes on to the menu at a button, writes its settings into its own
+# folder and ends at Escape with status 0. (tests/handheld/pad.sh plays the
+# whole game with a pad; this needs no virtual pad built for ARCH.)
+#
+# Usage: tests/handheld/window.sh ARCH
+set -u
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+arch=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+emulator=$(Emulator "$arch") || exit 1
+source "$root/tests/e2e/lib/xgame.sh"
+
+RequireTools Xvfb xdotool xwd convert
+MakeWorkFolder quorvel-handheld-window
+tar -C "$WORK" -xzf "$root/build-$arch/quorvel3d-$arch.tar.gz" || fail "the $arch archive cannot be unpacked"
+folder=$WORK/quorvel3d
+mv "$folder/quorvel" "$folder/quorvel.$arch"
+printf '#!/bin/sh\nexec %s ./quorvel.%s\n' "$emulator" "$arch" >"$folder/quorvel"
+chmod +x "$folder/quorvel"
+StartXvfb 191 240
+
+# No GPU under emulation, and no session bus for SDL2 to start (its D-Bus
+# child never ends under qemu).
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/quorvel-bus
+export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER-software}
+export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION-0}
+: >"$WORK/stdout.txt"
+: >"$WORK/stderr.txt"
+(cd / && exec "$folder/quorvel3d.sh" >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
+GAME_PID=$!
+GAME_LAUNCHED=1
+WaitForWindow
+WaitForStartLine
+
+# The prompt "Press B to continue" lies at (75, 200) on the 320x240 screen.
+PROMPT=180x24+70+196
+for _ in $(seq 1 50); do
+    TryCapture "$WORK/splash.png" -sample 320x240\! && [ "$(WhitePixels "$WORK/splash.png" $PROMPT)" -gt 150 ] && break
+    sleep 0.2
+done
+prompt=$(WhitePixels "$WORK/splash.png" $PROMPT)
+[ "$prompt" -gt 150 ] || fail "the splash prompt is not drawn ($prompt white pixels)"
+echo "ok: $arch: the splash screen and its prompt ($prompt white pixels)"
+
+FocusWindow
+Key b
+for _ in $(seq 1 50); do
+    TryCapture "$WORK/menu.png" -sample 320x240\! && [ "$(WhitePixels "$WORK/menu.png" $PROMPT)" -lt 20 ] && break
+    sleep 0.2
+done
+[ "$(WhitePixels "$WORK/menu.png" $PROMPT)" -lt 20 ] || fail "B did not leave the splash screen"
+GameRunning || fail "the game ended at B instead of showing the menu"
+echo "ok: $arch: B goes on to the menu"
+[ -f "$folder/Quorvel/settings.set" ] || fail "no settings file in the game's own Quorvel/"
+Key Escape
+ExpectExit "$arch: Escape at the menu" 0
+echo "PASS"
