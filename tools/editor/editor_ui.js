@@ -476,13 +476,25 @@ function Wire() {
     window.addEventListener('resize', DrawGrid);
 }
 
-QuorvelEditor().then((module) => {
+// The module (editor.js, loaded after this script) starts the page once its
+// code and data are in. It must leave the page's keys alone.
+// The browser's SDL clips each surface to Module.canvas: one of the game's
+// screen size, never shown.
+var Module = {
+    doNotCaptureKeyboard: true,
+    canvas: Object.assign(document.createElement('canvas'), {width: 320, height: 240}),
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onRuntimeInitialized: () => Start(Module),
+};
+
+function Start(module) {
     editor.api = {
         check: module.cwrap('EditorCheck', 'string', ['string']),
         render: module.cwrap('EditorRender', 'number', ['number', 'number', 'number', 'number', 'number']),
         newLevel: module.cwrap('EditorNewLevel', 'string', ['number', 'number', 'number']),
         sizeProblem: module.cwrap('EditorSizeProblem', 'string', ['number', 'number']),
-        memory: () => ({buffer: module.HEAPU8.buffer}),
+        memory: () => module.HEAPU8,
     };
     const assets = module.ccall('EditorLoadAssets', 'number', [], []);
     Wire();
@@ -498,4 +510,4 @@ QuorvelEditor().then((module) => {
     Refresh();
     Status(assets ? 'Ready.' : 'Ready (the font or the compass pictures are missing: the preview is drawn without them).');
     document.body.dataset.ready = 'true';
-});
+}
