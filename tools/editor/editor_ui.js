@@ -322,13 +322,15 @@ function Resize(width, height) {
         Status(`Size not changed: ${problem}.`);
         return false;
     }
-    // Cells kept where both sizes have them; new cells are walls, so the
-    // border stays closed.
+    // Cells kept where both sizes have them; new cells are walls, and so is
+    // a last row or column that was inside before, so the border stays closed.
     const walls = [];
     for (let row = 1; row <= height; ++row) {
         const line = [];
         for (let column = 1; column <= width; ++column) {
-            line.push(row <= editor.height && column <= editor.width ? IsWall(column, row) : true);
+            const kept = row <= editor.height && column <= editor.width;
+            const newEdge = (column === width && width < editor.width) || (row === height && height < editor.height);
+            line.push(kept && !newEdge ? IsWall(column, row) : true);
         }
         walls.push(line);
     }
