@@ -3,6 +3,7 @@
 //   - a small maze drawn with a click, a drag and the keyboard, with start,
 //     angle and goal, saved (a download): the desktop `quorvel-level check`
 //     finds no error in the saved file and `map` shows the drawn grid;
+//   - "New solvable maze" gives the maze `quorvel-level new` gives for the seed;
 //   - each shipped level opened from disk: the editor's preview equals
 //     `quorvel-level render` of the file pixel for pixel, from the start and
 //     from a clicked cell at another angle with the stats shown;
@@ -131,15 +132,12 @@ async function DrawAndSave(page, address, downloads) {
   for (const key of ['ArrowRight', 'ArrowRight', ' ', 'ArrowDown', ' ']) await page.keyboard.press(key);
   await SelectTool(page, 'start');
   await ClickCell(page, 2, 2);
-  await page.select('#start-angle', '270');
+  await SetNumber(page, '#start-angle', 270);
   await SelectTool(page, 'goal');
   await ClickCell(page, 6, 4);
   const drawn = ['XXXXXXX', 'XvX...X', 'X.X.X.X', 'X...XGX', 'XXXXXXX'];
-  await SetNumber(page, '#file-name', 'drawn.qlv');
-  await page.click('#save');
-  const saved = join(downloads, 'drawn.qlv');
-  for (let i = 0; i < 50 && !existsSync(saved); i++) await Sleep(100);
-  if (!Check('Save downloads the drawn level', existsSync(saved))) return;
+  const saved = await SaveAs(page, downloads, 'drawn.qlv');
+  if (saved === null) return;
   const check = Tool('check', saved);
   Check('quorvel-level check finds no error in the saved level', check.status === 0 && !/error:/.test(check.stdout),
     `status ${check.status}: ${check.stdout}${check.stderr}`);
@@ -147,6 +145,32 @@ async function DrawAndSave(page, address, downloads) {
   const rows = map.stdout.split('\n').slice(0, drawn.length);
   Check('quorvel-level map shows the grid as drawn', map.status === 0 && rows.join('\n') === drawn.join('\n'),
     `map:\n${map.stdout}`);
+}
+
+// Saves the editor's level as name and returns the saved file, or null.
+async function SaveAs(page, downloads, name) {
+  await SetNumber(page, '#file-name', name);
+  await page.click('#save');
+  const saved = join(downloads, name);
+  for (let i = 0; i < 50 && !existsSync(saved); i++) await Sleep(100);
+  return Check(`Save downloads ${name}`, existsSync(saved)) ? saved : null;
+}
+
+// "New solvable maze" makes the maze `quorvel-level new` makes from the same seed.
+async function NewMaze(page, downloads) {
+  await SetNumber(page, '#width', 11);
+  await SetNumber(page, '#height', 9);
+  await SetNumber(page, '#seed', 5);
+  await page.click('#new-maze');
+  const saved = await SaveAs(page, downloads, 'new.qlv');
+  if (saved === null) return;
+  const made = Tool('new', '11', '9', '--seed', '5', '-o', join(downloads, 'made.qlv'));
+  const ours = Tool('map', saved).stdout;
+  Check('New solvable maze is the maze quorvel-level new makes', made.status === 0 &&
+    ours === Tool('map', join(downloads, 'made.qlv')).stdout, `${made.stderr}editor's:\n${ours}`);
+  const check = Tool('check', saved);
+  Check('quorvel-level check finds the new maze solvable', check.status === 0 && /reachable/.test(check.stdout),
+    check.stdout);
 }
 
 // The first open floor cell of a level that is not its start, from `map`.
@@ -250,6 +274,7 @@ try {
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   await DrawAndSave(page, address, work);
+  await NewMaze(page, work);
   await ShippedLevels(page, address);
   await PlayCorridor(page, address);
   Check('the pages reported no errors', problems.length === 0, problems.join(' | '));

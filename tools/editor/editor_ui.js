@@ -41,6 +41,8 @@ const editor = {
     painting: null,                 // while dragging: true paints walls, false floor
     api: null,
     report: null,
+    opened: [],                     // check findings of the file last opened, as it stood
+    openedName: '',
 };
 
 // --- the level as a file -------------------------------------------------
@@ -256,11 +258,10 @@ function Refresh() {
     document.getElementById('height').value = editor.height;
     document.getElementById('size-note').textContent =
         `up to ${MaxHeight(editor.width)} rows at this width`;
-    const angle = document.getElementById('start-angle');
-    if (![...angle.options].some((o) => Number(o.value) === editor.start.angle)) {
-        angle.append(new Option(`${editor.start.angle}`, editor.start.angle));
-    }
-    angle.value = editor.start.angle;
+    document.getElementById('start-angle').value = editor.start.angle;
+    const heightInput = document.getElementById('height');
+    heightInput.max = MaxHeight(Number(document.getElementById('width').value) || editor.width);
+    ShowTraps();
     try {
         sessionStorage.setItem(EDITOR_LEVEL_KEY, text);
     } catch (e) {
@@ -347,6 +348,49 @@ function Resize(width, height) {
     return true;
 }
 
+// Which of the format's traps a check finding of an opened file is about.
+function TrapOf(finding) {
+    if (/reads only/.test(finding.message)) return 'length';
+    if (/CR LF/.test(finding.message)) return 'line-ends';
+    if (/does not end with a line end/.test(finding.message)) return 'end';
+    return null;
+}
+
+// What each trap means for the level as it stands, and, when the file last
+// opened fell into it, where.
+function ShowTraps() {
+    const {width, height} = editor;
+    const reads = width * (height + 2);
+    const texts = {
+        'length': `The game reads exactly width × (height + 2) = ${reads} characters after the header, line ends ` +
+            `included. A row and its line end cost ${width + 1}, so these ${height} rows take ${height * (width + 1)} ` +
+            `and every cell is read. The editor keeps the height within ${MaxHeight(width)} rows at this width, ` +
+            'past which cells would go unread and keep what an earlier level left there.',
+        'line-ends': 'CR LF line ends cost one read more a row: a level is then read whole only up to width + 1 = ' +
+            `${width + 1} rows. The editor writes LF line ends only.`,
+        'end': 'Reads past the end of the file repeat the last character read: without a final line end, copies ' +
+            'of the last cell fill the cells that follow, in the rows below the maze. The editor ends the file ' +
+            'with a line end, which stores nothing.',
+    };
+    for (const dd of document.querySelectorAll('#traps dd')) {
+        const trap = dd.dataset.trap;
+        const hit = editor.opened.filter((f) => TrapOf(f) === trap);
+        dd.textContent = texts[trap] + hit.map((f) => ` The file you opened fell into this` +
+            (f.line > 0 ? ` at line ${f.line}` : '') + `: ${f.message}.`).join('');
+        for (const item of document.querySelectorAll(`#traps [data-trap=${trap}]`)) {
+            item.classList.toggle('hit', hit.length > 0);
+        }
+    }
+    const list = document.getElementById('opened-findings');
+    list.replaceChildren(...editor.opened.map((f) => {
+        const item = document.createElement('li');
+        item.className = f.severity;
+        item.textContent = `${editor.openedName}${f.line > 0 ? `:${f.line}:${f.column}` : ''}: ${f.severity}: ${f.message}`;
+        return item;
+    }));
+    document.getElementById('opened-title').hidden = editor.opened.length === 0;
+}
+
 function OpenText(text, name) {
     const result = LoadText(text);
     if (result.refused) {
@@ -355,10 +399,11 @@ function OpenText(text, name) {
         return;
     }
     document.getElementById('file-name').value = name;
-    // What the game made of the file as it stands: the traps it falls into.
-    const traps = result.loaded.findings.map((f) => (f.line > 0 ? `line ${f.line}: ` : '') + f.message);
-    Status(traps.length === 0 ? `Opened ${name}.`
-        : `Opened ${name} as the game loads it. The file as it stood: ${traps.join(' | ')}`);
+    // What the game made of the file as it stood; the grid shows what it loaded.
+    editor.opened = result.loaded.findings;
+    editor.openedName = name;
+    Status(editor.opened.length === 0 ? `Opened ${name}.`
+        : `Opened ${name} as the game loads it; what the check found in the file as it stood is listed below.`);
     Refresh();
 }
 
@@ -425,8 +470,17 @@ function Wire() {
     for (const input of document.querySelectorAll('input[name=tool]')) {
         input.addEventListener('change', () => SetTool(input.value));
     }
+    document.getElementById('width').addEventListener('input', (event) => {
+        const width = Number(event.target.value);
+        if (Number.isInteger(width) && width >= 1) {
+            document.getElementById('height').max = MaxHeight(width);
+            document.getElementById('size-note').textContent = `up to ${MaxHeight(width)} rows at width ${width}`;
+        }
+    });
     document.getElementById('start-angle').addEventListener('change', (event) => {
-        editor.start.angle = Number(event.target.value);
+        const angle = Math.round(Number(event.target.value));
+        if (!Number.isFinite(angle)) return;
+        editor.start.angle = ((angle % 360) + 360) % 360;
         editor.view = null;
         Refresh();
     });
@@ -445,6 +499,7 @@ function Wire() {
             return;
         }
         LoadText(text);
+        editor.opened = [];
         Status(`New maze ${width} x ${height}, seed ${seed}.`);
         document.getElementById('seed').value = seed + 1;
         Refresh();
