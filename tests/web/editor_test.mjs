@@ -8,7 +8,8 @@
 //     `quorvel-level render` of the file pixel for pixel, from the start and
 //     from a clicked cell at another angle with the stats shown;
 //   - "Play this level" on a one-corridor level: holding Up reaches the win
-//     screen, and Start comes back to the editor with the level still there.
+//     screen, and Start comes back to the editor with the level still there;
+//   - in a phone-sized window nothing runs off the side.
 // Usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -264,6 +265,18 @@ async function PlayCorridor(page, address) {
   Check('the editor still holds the played level', (await page.evaluate(() => LevelText())) === text);
 }
 
+// A phone-sized window: nothing runs off its side, the grid and the preview
+// fit.
+async function SmallWindow(page, address) {
+  await page.setViewport({ width: 360, height: 640 });
+  await OpenEditor(page, address);
+  const fits = await page.evaluate(() => {
+    const inside = (id) => document.getElementById(id).getBoundingClientRect().right <= innerWidth;
+    return document.documentElement.scrollWidth <= innerWidth && inside('grid') && inside('preview');
+  });
+  Check('in a 360 x 640 window the page, the grid and the preview fit its width', fits);
+}
+
 const [server, address] = await Serve(webFolder);
 const { browser, profile } = await Launch(FindChromium());
 try {
@@ -277,6 +290,7 @@ try {
   await NewMaze(page, work);
   await ShippedLevels(page, address);
   await PlayCorridor(page, address);
+  await SmallWindow(page, address);
   Check('the pages reported no errors', problems.length === 0, problems.join(' | '));
 } catch (error) {
   Check('the editor test ran to its end', false, error.stack || String(error));

@@ -167,7 +167,7 @@ function CellPixels() {
     const area = document.getElementById('maze');
     const room = Math.max(area.clientWidth - 8, 120);
     const tall = Math.max(window.innerHeight - 120, 160);
-    return Clamp(Math.floor(Math.min(room / editor.width, tall / editor.height)), 4, 40);
+    return Clamp(Math.floor(Math.min(room / editor.width, tall / editor.height)), 4, 64);
 }
 
 function DrawGrid() {
