@@ -2,7 +2,8 @@
 // author uses it, with the page served on 127.0.0.1:
 //   - a small maze drawn with a click, a drag and the keyboard, with start,
 //     angle and goal, saved (a download): the desktop `quorvel-level check`
-//     finds no error in the saved file and `map` shows the drawn grid;
+//     finds no error in the saved file and `map` shows the drawn grid; a
+//     wall drawn on the start is listed by the checks with its cell outlined;
 //   - "New solvable maze" gives the maze `quorvel-level new` gives for the seed;
 //   - each shipped level opened from disk: the editor's preview equals
 //     `quorvel-level render` of the file pixel for pixel, from the start and
@@ -93,6 +94,18 @@ async function ClickCell(page, column, row) {
   await page.mouse.click(x, y);
 }
 
+// True when the middle of a cell's left edge on the grid shows the outline
+// of a finding (orange).
+async function Outlined(page, column, row) {
+  return page.evaluate((c, r) => {
+    const grid = document.getElementById('grid');
+    const size = grid.width / Number(document.getElementById('width').value);
+    const [red, green, blue] = grid.getContext('2d').getImageData(Math.floor((c - 1) * size + 2),
+      Math.floor((r - 0.5) * size), 1, 1).data;
+    return red === 255 && green === 140 && blue === 0;
+  }, column, row);
+}
+
 async function SelectTool(page, name) {
   await page.click(`input[name=tool][value=${name}]`);
 }
@@ -134,6 +147,14 @@ async function DrawAndSave(page, address, downloads) {
   await SelectTool(page, 'start');
   await ClickCell(page, 2, 2);
   await SetNumber(page, '#start-angle', 270);
+  // A wall on the start: check's error is listed and the cell outlined.
+  await page.focus('#grid');
+  await page.keyboard.press(' ');
+  const listed = await page.evaluate(() => [...document.querySelectorAll('#findings li.error')].map((li) => li.textContent));
+  Check('a wall on the start is listed as an error at its cell',
+    listed.some((text) => /column 2, row 2/.test(text) && /wall/.test(text)), listed.join(' | '));
+  Check('the cell the error points at is outlined on the grid', await Outlined(page, 2, 2) && !(await Outlined(page, 4, 2)));
+  await page.keyboard.press(' ');
   await SelectTool(page, 'goal');
   await ClickCell(page, 6, 4);
   const drawn = ['XXXXXXX', 'XvX...X', 'X.X.X.X', 'X...XGX', 'XXXXXXX'];

@@ -9,8 +9,10 @@
 extern "C" {
 
 // Checks level file text as `quorvel-level check` does. Returns JSON:
-// {"refused":bool, "width":n, "height":n, "steps":n, "summary":"...",
-//  "start":[x,y,angle], "findings":[{"severity":"error"|"warning",
+// {"refused":bool, "width":n, "height":n (the file's rows), "steps":n,
+//  "errors":n, "warnings":n, "start":[x,y,angle], "goal":[x,y] (world
+//  units), "summary":"...", "cells":"X0?..." (the file's rows as loaded: X
+//  wall, 0 floor, ? never written), "findings":[{"severity":"error"|"warning",
 //  "line":n, "column":n, "message":"..."}...]} (line 0: no one place).
 // The checked level stays loaded for EditorRender.
 const char* EditorCheck(const char* text);
