@@ -13,8 +13,7 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench web serve-web \
-	handheld handheld-test
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test web serve-web
 
 # The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
 WEB_BUILD ?= build-web

@@ -10,7 +10,7 @@
 #      the one it chose before (SDL's OpenGL renderer, linear scaling), side
 #      by side: passes per second at the menu and in play (counted by wrapping
 #      SDL_Flip from outside, see count_flips.cpp), and CPU use at the splash
-#      screen, the main menu and in play;
+#      screen, the main menu and in play.
 #   4. with a browser build folder as second argument (make bench gives
 #      build-web), the page in headless Chromium: passes per second and the
 #      CPU use of all the browser's processes at the main menu and in play

@@ -1,13 +1,13 @@
 #!/bin/sh
 # Writes the manual page quorvel-level(1) on standard output: the tool's own
 # --help text, so the page says what the tool says.
-# Usage: sh dist/make-tool-manpage.sh "[EMULATOR] QUORVEL-LEVEL" VERSION
-# (the command is split at spaces: an emulator may come first)
+# Usage: sh dist/make-tool-manpage.sh VERSION [EMULATOR ARGUMENTS...] QUORVEL-LEVEL
+# (a cross build runs the tool through its emulator)
 set -eu
-tool=${1:?usage: make-tool-manpage.sh QUORVEL-LEVEL VERSION}
-version=${2:?usage: make-tool-manpage.sh QUORVEL-LEVEL VERSION}
-# shellcheck disable=SC2086
-help=$($tool --help)
+version=${1:?usage: make-tool-manpage.sh VERSION [EMULATOR...] QUORVEL-LEVEL}
+shift
+[ $# -gt 0 ] || { echo "usage: make-tool-manpage.sh VERSION [EMULATOR...] QUORVEL-LEVEL" >&2; exit 2; }
+help=$("$@" --help)
 
 cat <<PAGE
 .TH QUORVEL-LEVEL 1 "" "Quorvel! 3D $version" "User Commands"

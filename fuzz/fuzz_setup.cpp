@@ -81,7 +81,7 @@ void FuzzGameSetUp(int* argc, char*** argv) {
                                   0x000000FF, 0);
     if (screen == nullptr || LoadPictures() != ARROW_COUNT) std::abort();
     TTF_Init();
-    SetFontSize(20);  // the menus' font, current when play begins
+    SetFontSize(MENU_FONT_SIZE);  // current when play begins
 }
 
 void FuzzWriteFile(const char* path, const uint8_t* data, size_t size) {

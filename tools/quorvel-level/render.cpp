@@ -58,7 +58,7 @@ HudAssets LoadHudAssets(const std::string& programFolder) {
     for (const std::string& folder : folders) {
         if (assets.fontFolder.empty() && Exists(folder + "/Quorvel/arial.ttf") && chdir(folder.c_str()) == 0) {
             if (!TTF_WasInit()) TTF_Init();
-            SetFontSize(12);
+            SetFontSize(PLAY_FONT_SIZE);
             assets.font = currentFont != nullptr;
             assets.fontFolder = folder;
             if (chdir(here) != 0) return assets;
