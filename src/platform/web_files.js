@@ -1,4 +1,5 @@
-// The browser's side of the game's files, run before the game starts.
+// The browser's side of the game's files, run before the game starts (and
+// before the level editor's module, which reads the same settings).
 //  - The settings file is kept in IndexedDB between visits: it is put in
 //    place before the game starts, and stored again each time the game
 //    replaces it (a save renames the new file over the old one).

@@ -10,7 +10,8 @@
 //     from a clicked cell at another angle with the stats shown;
 //   - "Play this level" on a one-corridor level: holding Up reaches the win
 //     screen, and Start comes back to the editor with the level still there;
-//   - in a phone-sized window nothing runs off the side.
+//   - in a phone-sized window nothing runs off the side;
+//   - the wall colours saved by the game's page are the preview's.
 // Usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -298,6 +299,31 @@ async function SmallWindow(page, address) {
   Check('in a 360 x 640 window the page, the grid and the preview fit its width', fits);
 }
 
+// The wall colours the game's page keeps for the site (IndexedDB) are the
+// preview's too.
+async function PlayerColours(page, address) {
+  await OpenEditor(page, address);
+  await page.evaluate((text) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('quorvel', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('files');
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('files', 'readwrite');
+      transaction.objectStore('files').put(new TextEncoder().encode(text), 'settings.set');
+      transaction.oncomplete = () => { request.result.close(); resolve(); };
+      transaction.onerror = () => reject(transaction.error);
+    };
+    request.onerror = () => reject(request.error);
+  }), '10\n200\n30\n40\n50\n250\n');
+  await OpenEditor(page, address);
+  await OpenFile(page, corridorFile);
+  const preview = await CanvasRgb(page, 'preview');
+  const colours = new Set();
+  for (let i = 0; i < preview.length; i += 3) colours.add(`${preview[i]},${preview[i + 1]},${preview[i + 2]}`);
+  Check('the preview draws the walls in the colours saved by the game\'s Settings',
+    colours.has('10,200,30') && colours.has('40,50,250') && !colours.has('108,0,2') && !colours.has('185,0,3'),
+    [...colours].join(' '));
+}
+
 const [server, address] = await Serve(webFolder);
 const { browser, profile } = await Launch(FindChromium());
 try {
@@ -312,6 +338,7 @@ try {
   await ShippedLevels(page, address);
   await PlayCorridor(page, address);
   await SmallWindow(page, address);
+  await PlayerColours(page, address);
   Check('the pages reported no errors', problems.length === 0, problems.join(' | '));
 } catch (error) {
   Check('the editor test ran to its end', false, error.stack || String(error));

@@ -141,7 +141,9 @@ EDITOR_EXPORT const char* EditorSizeProblem(int32_t width, int32_t height) {
 }
 
 EDITOR_EXPORT int32_t EditorLoadAssets() {
-    WallColours = DEFAULT_WALL_COLOURS;
+    // The wall colours the game's page keeps for this site (put in place by
+    // web_files.js), or the defaults for a new visitor.
+    LoadSettings();
     const HudAssets assets = LoadHudAssets("");
     return assets.font && assets.arrows ? 1 : 0;
 }

@@ -29,7 +29,8 @@ const char* EditorNewLevel(int32_t width, int32_t height, uint32_t seed);
 // Why a W x H level cannot be generated, or "".
 const char* EditorSizeProblem(int32_t width, int32_t height);
 
-// Loads the font and arrow pictures from Quorvel/ of the working folder, as
-// `quorvel-level render` does. Returns 1 when both were found.
+// Loads the wall colours from the settings file and the font and arrow
+// pictures from Quorvel/ of the working folder, as the game does. Returns 1
+// when the font and the pictures were found.
 int32_t EditorLoadAssets();
 }
