@@ -40,7 +40,6 @@ const editor = {
     tool: 'wall',
     painting: null,                 // while dragging: true paints walls, false floor
     api: null,
-    report: null,
     opened: [],                     // check findings of the file last opened, as it stood
     openedName: '',
 };
@@ -250,7 +249,6 @@ function DrawPreview() {
 function Refresh() {
     const text = LevelText();
     const report = JSON.parse(editor.api.check(text));
-    editor.report = report;
     ShowChecks(report);
     DrawGrid();
     DrawPreview();
