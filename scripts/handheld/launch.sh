@@ -6,7 +6,11 @@ cd "$(dirname "$0")" || exit 1
 # Crisp pixels, each setting only where the user (or the firmware's launcher)
 # has not made it already: the picture is scaled up by SDL2's renderer with
 # nearest-neighbour sampling, not by OpenGL. The display itself is the
-# firmware's: SDL2 and its KMS/DRM driver come from the device.
+# firmware's: SDL2 and its video driver come from the device. A KMS/DRM
+# display is whole-screen by itself. Full screen is not asked for here: on an
+# X11 display without a window manager SDL2 then draws the picture for the
+# whole screen into the unchanged window and crops it. Under a window manager
+# QUORVEL_FULLSCREEN=1 starts the game in full screen.
 : "${SDL12COMPAT_OPENGL_SCALING=0}"
 : "${SDL12COMPAT_SCALE_METHOD=nearest}"
 export SDL12COMPAT_OPENGL_SCALING SDL12COMPAT_SCALE_METHOD

@@ -17,6 +17,7 @@ namespace {
 
 constexpr Uint32 PASSES_PER_SECOND = 60;
 constexpr Uint32 IDLE_MILLISECONDS = 5;
+constexpr const char* FULLSCREEN_VARIABLE = "QUORVEL_FULLSCREEN";
 
 Uint32 pacingStart = 0;   // SDL ticks when the current run of steady passes began
 Uint32 pacedPasses = 0;   // passes presented since pacingStart
@@ -67,6 +68,10 @@ void PlatformVideoReady() {
         PlatformQuit(1);
     }
     SDL_WM_SetCaption("Quorvel! 3D", "Quorvel! 3D");
+    // A handheld's launcher (or a player) may ask for full screen from the
+    // start; F11 and Alt+Return still switch it back and forth.
+    const char* fullscreen = std::getenv(FULLSCREEN_VARIABLE);
+    if (fullscreen != nullptr && std::strcmp(fullscreen, "1") == 0) ToggleFullscreen();
     PadVideoReady();
 }
 

@@ -10,7 +10,8 @@
 #   - in full screen the game goes on playing (turning turns the view) and
 #     Return alone is still Start (back to the menu);
 #   - smooth scaling, asked for with SDL12COMPAT_SCALE_METHOD=linear, blends
-#     the pixels instead.
+#     the pixels instead;
+#   - QUORVEL_FULLSCREEN=1 starts the game in full screen.
 # Usage: bash tests/e2e/fullscreen.sh <game folder>   (for example build/game)
 # Set QUORVEL_E2E_KEEP to a folder to keep the screenshots.
 set -u
@@ -167,6 +168,20 @@ ScreenShot "$WORK/smooth-screen.png"
 blurred=$(NotInBlocks "$WORK/smooth-picture.png" 4)
 [ "$blurred" -gt 10000 ] || fail "with SDL12COMPAT_SCALE_METHOD=linear the picture is still crisp ($blurred pixels blended)"
 echo "ok: SDL12COMPAT_SCALE_METHOD=linear gives smooth scaling ($blurred pixels blended)"
+Key Escape
+ExpectExit "Escape at the splash screen" 0
+
+# 5. Asked for at the start, as the handheld's launch script does: the splash
+# screen is full screen and crisp, and F11 still gives the window back.
+LaunchGame QUORVEL_FULLSCREEN=1
+WaitForWindow
+WaitForStartLine
+AwaitGeometry "$FULL" +0+0 || fail "QUORVEL_FULLSCREEN=1 did not start in full screen (the window is $(WindowGeometry))"
+FocusWindow
+sleep 0.5
+ExpectCrispFullScreen started
+Switch F11 "$WINDOWED"
+echo "ok: QUORVEL_FULLSCREEN=1 starts in full screen; F11 gives the window back"
 Key Escape
 ExpectExit "Escape at the splash screen" 0
 if [ -n "${QUORVEL_E2E_KEEP:-}" ]; then

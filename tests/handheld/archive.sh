@@ -51,14 +51,14 @@ outside=$(echo "$resolved" | grep '=>' | grep -v "=> $folder/lib/" |
 mv "$folder/quorvel" "$folder/quorvel.real"
 cat >"$folder/quorvel" <<'STANDIN'
 #!/bin/sh
-echo "$(pwd) ${SDL12COMPAT_USE_GAME_CONTROLLERS-unset} ${SDL12COMPAT_OPENGL_SCALING-unset} ${SDL12COMPAT_SCALE_METHOD-unset} $*"
+echo "$(pwd) ${QUORVEL_FULLSCREEN-unset} ${SDL12COMPAT_USE_GAME_CONTROLLERS-unset} ${SDL12COMPAT_OPENGL_SCALING-unset} ${SDL12COMPAT_SCALE_METHOD-unset} $*"
 STANDIN
 chmod +x "$folder/quorvel"
-clean=(env -u SDL12COMPAT_USE_GAME_CONTROLLERS -u SDL12COMPAT_OPENGL_SCALING -u SDL12COMPAT_SCALE_METHOD)
+clean=(env -u QUORVEL_FULLSCREEN -u SDL12COMPAT_USE_GAME_CONTROLLERS -u SDL12COMPAT_OPENGL_SCALING -u SDL12COMPAT_SCALE_METHOD)
 got=$(cd / && "${clean[@]}" "$folder/quorvel3d.sh" one)
-[ "$got" = "$folder unset 0 nearest one" ] || Fail "launch script, nothing set by the user: got '$got'"
-got=$(cd / && "${clean[@]}" SDL12COMPAT_OPENGL_SCALING=1 SDL12COMPAT_SCALE_METHOD=linear "$folder/quorvel3d.sh")
-[ "$got" = "$folder unset 1 linear " ] || Fail "launch script, the user's settings: got '$got'"
+[ "$got" = "$folder unset unset 0 nearest one" ] || Fail "launch script, nothing set by the user: got '$got'"
+got=$(cd / && "${clean[@]}" QUORVEL_FULLSCREEN=1 SDL12COMPAT_OPENGL_SCALING=1 SDL12COMPAT_SCALE_METHOD=linear "$folder/quorvel3d.sh")
+[ "$got" = "$folder 1 unset 1 linear " ] || Fail "launch script, the user's settings: got '$got'"
 
 echo "archive $arch: $failures failures"
 [ "$failures" -eq 0 ]
