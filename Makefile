@@ -112,6 +112,9 @@ web: all
 serve-web: web
 	node web/serve.mjs $(WEB_BUILD)
 
-# The README's pictures, taken from the real game under Xvfb.
-screenshots: all
+# The README's pictures, taken from the real game under Xvfb, and the level
+# editor's page in headless Chromium.
+screenshots: all web
 	bash tools/screenshots.sh $(BUILD)/game docs/screenshots
+	bash tests/web/deps.sh
+	node tools/editor_screenshot.mjs $(WEB_BUILD) docs/screenshots/editor.png

@@ -12,6 +12,7 @@
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/web_draw.h"
+#include "maze/selection.h"
 #include "shell/game.h"
 
 namespace {
@@ -44,6 +45,12 @@ void Release(SDLKey key) {
         }
     }
 }
+
+// The level editor's "Play this level" opens the game as index.html?level=editor,
+// with the level handed over as the only one (web_files.js).
+EM_JS(int, PlayingEditorLevel, (), { return /[?&]level=editor(&|$)/.test(location.search) ? 1 : 0; });
+
+EM_JS(void, BackToEditor, (), { location.href = 'editor.html'; });
 
 }  // namespace
 
@@ -96,6 +103,14 @@ void PlatformQuit(int status) {
 // ends the module as a quit does (a plain return from main would leave the
 // page showing the last frame).
 int main() {
+    if (PlayingEditorLevel()) {
+        // Straight into play, without splash or menu; Start goes back to
+        // the editor instead of the menu.
+        StartUp();
+        PlayRandomMaze();
+        BackToEditor();
+        for (;;) emscripten_sleep(IDLE_MILLISECONDS);  // until the editor's page replaces this one
+    }
     GameMain();
     PlatformQuit(0);
 }

@@ -1,11 +1,14 @@
-// The browser's side of the game's files, run before the game starts.
+// The browser's side of the game's files, run before the game starts (and
+// before the level editor's module, which reads the same settings).
 //  - The settings file is kept in IndexedDB between visits: it is put in
 //    place before the game starts, and stored again each time the game
 //    replaces it (a save renames the new file over the old one).
 //  - A page may hand the game a level set of its own: with `levels=session`
 //    in the address, the JSON array of level file texts in sessionStorage
 //    under "quorvel-levels" replaces the shipped levels (the first 25 become
-//    lvl0.qlv, lvl1.qlv, ...).
+//    lvl0.qlv, lvl1.qlv, ...). With `level=editor`, the level editor's one
+//    level, the text in sessionStorage under "quorvel-play-level", is the
+//    only level (web.cpp then plays it at once).
 // Module.settingsSaves counts the saves IndexedDB has committed.
 (function () {
   var DATABASE = 'quorvel';
@@ -13,6 +16,7 @@
   var SETTINGS_NAME = 'settings.set';
   var FOLDER = '/Quorvel';
   var LEVEL_SET_KEY = 'quorvel-levels';
+  var EDITOR_LEVEL_KEY = 'quorvel-play-level';
   var MAX_LEVELS = 25;
 
   Module.settingsSaves = 0;
@@ -61,16 +65,25 @@
     });
   }
 
-  function HandOverLevels() {
-    if (!/[?&]levels=session(&|$)/.test(location.search)) return;
-    var levels;
+  function HandedOverLevels() {
     try {
-      levels = JSON.parse(sessionStorage.getItem(LEVEL_SET_KEY) || 'null');
+      if (/[?&]level=editor(&|$)/.test(location.search)) {
+        var text = sessionStorage.getItem(EDITOR_LEVEL_KEY);
+        return text === null ? null : [text];
+      }
+      return JSON.parse(sessionStorage.getItem(LEVEL_SET_KEY) || 'null');
     } catch (e) {
-      levels = null;
+      return null;
     }
+  }
+
+  function HandOverLevels() {
+    var editor = /[?&]level=editor(&|$)/.test(location.search);
+    if (!editor && !/[?&]levels=session(&|$)/.test(location.search)) return;
+    var levels = HandedOverLevels();
     if (!Array.isArray(levels) || levels.length === 0) {
-      err('No level set was handed over (sessionStorage "' + LEVEL_SET_KEY + '"); playing the shipped levels');
+      err('No level set was handed over (sessionStorage "' + (editor ? EDITOR_LEVEL_KEY : LEVEL_SET_KEY) +
+          '"); playing the shipped levels');
       return;
     }
     FS.readdir(FOLDER).forEach(function (name) {

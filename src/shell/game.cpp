@@ -24,7 +24,7 @@ constexpr const char* SYSTEM_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
 
 }  // namespace
 
-void GameMain() {
+void StartUp() {
     // Past the file size limit a write then fails with "File too large",
     // which the saves report, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -50,7 +50,10 @@ void GameMain() {
     SDL_ShowCursor(SDL_DISABLE);
     std::puts("If you can read this then your Serial Cable is working!");
     std::fflush(stdout);
+}
 
+void GameMain() {
+    StartUp();
     BlitImage(backdrop, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     DrawText(screen, "Press B to continue", 75, 200, 255, 255, 255);
     PlatformPresent(screen);

@@ -20,6 +20,12 @@ extern SDL_Surface* backdrop;
 // null when its file could not be loaded.
 extern std::array<SDL_Surface*, ARROW_COUNT> arrowImages;
 
+// Start-up: the screen, the pictures (backdrop holds the splash picture),
+// the font library, the settings and the 20-point font, then the start-up
+// line. The first step of GameMain; the browser build's one-level play from
+// the level editor starts the same way, without the splash screen.
+void StartUp();
+
 // The whole run: start-up, splash screen, menus, exit. Never returns: the
 // run ends through QuitGame, or with status 1 through PlatformQuit when no
 // video surface was granted.

@@ -13,15 +13,9 @@
 // Usage: node browser_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames; CHROMIUM names the browser, default
 //   the chromium on PATH)
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { delimiter, dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const puppeteer = createRequire(join(here, 'package.json'))('puppeteer-core');
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Check, Failures, FindChromium, Launch, Serve, Sleep } from './browser.mjs';
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
 if (!webFolder || !framesFolder || !levelFile) {
@@ -37,47 +31,6 @@ const START_LINE = 'If you can read this then your Serial Cable is working!';
 const TITLE_BOX = [105, 0, 120, 28];
 const PLAY_BOX = [135, 28, 60, 28];
 const SETTINGS_ROW_BOX = [105, 28, 140, 28];
-
-let failures = 0;
-function Check(what, ok, detail = '') {
-  if (ok) {
-    console.log(`ok: ${what}`);
-  } else {
-    failures++;
-    console.log(`FAIL: ${what}${detail ? `: ${detail}` : ''}`);
-  }
-  return ok;
-}
-
-function Sleep(ms) {
-  return new Promise((resolve) => setTimeout(resolve, ms));
-}
-
-function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (dir && existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM, or see scripts/install-deps web)');
-}
-
-// Starts web/serve.mjs on a free port; resolves to [process, address].
-function Serve(folder) {
-  const server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), folder], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    let text = '';
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (match) resolve([server, match[0]]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server ended (status ${code})`)));
-  });
-}
 
 function DesktopFrame(name) {
   return readFileSync(join(framesFolder, `${name}.rgb`));
@@ -183,11 +136,7 @@ function SettingsFile(page) {
 }
 
 async function Run(address, chromium) {
-  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
-  const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
-  const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true, userDataDir: profile });
+  const { browser, profile } = await Launch(chromium);
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 980, height: 740 });
@@ -285,5 +234,5 @@ try {
 } finally {
   server.kill();
 }
-console.log(failures === 0 ? 'browser test: every check passed' : `browser test: ${failures} checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(Failures() === 0 ? 'browser test: every check passed' : `browser test: ${Failures()} checks failed`);
+process.exit(Failures() === 0 ? 0 : 1);

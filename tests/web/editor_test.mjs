@@ -1,0 +1,352 @@
+// End-to-end test of the level editor page in headless Chromium, used as an
+// author uses it, with the page served on 127.0.0.1:
+//   - a small maze drawn with a click, a drag and the keyboard, with start,
+//     angle and goal, saved (a download): the desktop `quorvel-level check`
+//     finds no error in the saved file and `map` shows the drawn grid; a
+//     wall drawn on the start is listed by the checks with its cell outlined;
+//   - "New solvable maze" gives the maze `quorvel-level new` gives for the seed;
+//   - each shipped level opened from disk: the editor's preview equals
+//     `quorvel-level render` of the file pixel for pixel, from the start and
+//     from a clicked cell at another angle with the stats shown;
+//   - "Play this level" on a one-corridor level: holding Up reaches the win
+//     screen, and Start comes back to the editor with the level still there;
+//   - in a phone-sized window nothing runs off the side;
+//   - the wall colours saved by the game's page are the preview's.
+// Usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { Check, Failures, FindChromium, Launch, Serve, Sleep } from './browser.mjs';
+
+const [webFolder, gameFolder, levelsFolder, corridorFile] = process.argv.slice(2);
+if (!webFolder || !gameFolder || !levelsFolder || !corridorFile) {
+  console.error('usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>');
+  process.exit(2);
+}
+const WIDTH = 320;
+const HEIGHT = 240;
+const CELL_SIZE = 64;
+const tool = resolve(gameFolder, 'quorvel-level');
+const work = mkdtempSync(join(tmpdir(), 'quorvel-editor-test-'));
+
+function Tool(...args) {
+  return spawnSync(tool, args, { cwd: work, encoding: 'utf8' });
+}
+
+// A BMP as SDL writes it (24 or 32 bits, bottom-up or top-down) as RGB.
+function ReadBmp(file) {
+  const bmp = readFileSync(file);
+  const offset = bmp.readUInt32LE(10);
+  const width = bmp.readInt32LE(18);
+  const height = bmp.readInt32LE(22);
+  const bytes = bmp.readUInt16LE(28) / 8;
+  const pitch = Math.ceil((width * bytes) / 4) * 4;
+  const rgb = Buffer.alloc(width * Math.abs(height) * 3);
+  for (let y = 0; y < Math.abs(height); y++) {
+    const row = offset + (height > 0 ? Math.abs(height) - 1 - y : y) * pitch;
+    for (let x = 0; x < width; x++) {
+      const p = row + x * bytes;
+      rgb.set([bmp[p + 2], bmp[p + 1], bmp[p]], (y * width + x) * 3);
+    }
+  }
+  return rgb;
+}
+
+// The RGB pixels of a 320x240 canvas of the page.
+async function CanvasRgb(page, id) {
+  const rgba = Buffer.from(await page.evaluate((canvasId) => {
+    const canvas = document.getElementById(canvasId);
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, id), 'base64');
+  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  for (let p = 0; p < WIDTH * HEIGHT; p++) rgb.set(rgba.subarray(p * 4, p * 4 + 3), p * 3);
+  return rgb;
+}
+
+function FirstDifference(a, b) {
+  if (a.length !== b.length) return `sizes differ (${a.length} and ${b.length} bytes)`;
+  let count = 0;
+  let first = '';
+  for (let i = 0; i < a.length; i += 3) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+      if (count++ === 0) first = `(${(i / 3) % WIDTH}, ${Math.floor(i / 3 / WIDTH)})`;
+    }
+  }
+  return count === 0 ? '' : `${count} pixels differ, first at ${first}`;
+}
+
+// Clicks (or starts a drag at) the middle of a grid cell, columns and rows from 1.
+async function CellPoint(page, column, row) {
+  return page.evaluate((c, r) => {
+    const grid = document.getElementById('grid');
+    const box = grid.getBoundingClientRect();
+    const width = Number(document.getElementById('width').value);
+    const height = Number(document.getElementById('height').value);
+    return { x: box.left + ((c - 0.5) * box.width) / width, y: box.top + ((r - 0.5) * box.height) / height };
+  }, column, row);
+}
+
+async function ClickCell(page, column, row) {
+  const { x, y } = await CellPoint(page, column, row);
+  await page.mouse.click(x, y);
+}
+
+// True when the middle of a cell's left edge on the grid shows the outline
+// of a finding (orange).
+async function Outlined(page, column, row) {
+  return page.evaluate((c, r) => {
+    const grid = document.getElementById('grid');
+    const size = grid.width / Number(document.getElementById('width').value);
+    const [red, green, blue] = grid.getContext('2d').getImageData(Math.floor((c - 1) * size + 2),
+      Math.floor((r - 0.5) * size), 1, 1).data;
+    return red === 255 && green === 140 && blue === 0;
+  }, column, row);
+}
+
+async function SelectTool(page, name) {
+  await page.click(`input[name=tool][value=${name}]`);
+}
+
+async function OpenEditor(page, address) {
+  await page.goto(`${address}editor.html`);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+}
+
+async function OpenFile(page, file) {
+  const before = await page.evaluate(() => document.getElementById('status').textContent);
+  await (await page.$('#open')).uploadFile(file);
+  await page.waitForFunction((text) => document.getElementById('status').textContent !== text, { timeout: 5000 }, before);
+}
+
+async function SetNumber(page, selector, value) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.type(String(value));
+  await page.keyboard.press('Tab');
+}
+
+// Draws a 7 x 5 maze and saves it; the saved file must check clean and map
+// as drawn.
+async function DrawAndSave(page, address, downloads) {
+  await OpenEditor(page, address);
+  await SetNumber(page, '#width', 7);
+  await SetNumber(page, '#height', 5);
+  await page.click('#resize');
+  await SelectTool(page, 'wall');
+  // A drag down column 3, rows 2 and 3.
+  const from = await CellPoint(page, 3, 2);
+  const to = await CellPoint(page, 3, 3);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+  // The keyboard: the cursor is at (3, 3); two right, space, down, space.
+  for (const key of ['ArrowRight', 'ArrowRight', ' ', 'ArrowDown', ' ']) await page.keyboard.press(key);
+  await SelectTool(page, 'start');
+  await ClickCell(page, 2, 2);
+  await SetNumber(page, '#start-angle', 270);
+  // A wall on the start: check's error is listed and the cell outlined.
+  await page.focus('#grid');
+  await page.keyboard.press(' ');
+  const listed = await page.evaluate(() => [...document.querySelectorAll('#findings li.error')].map((li) => li.textContent));
+  Check('a wall on the start is listed as an error at its cell',
+    listed.some((text) => /column 2, row 2/.test(text) && /wall/.test(text)), listed.join(' | '));
+  Check('the cell the error points at is outlined on the grid', await Outlined(page, 2, 2) && !(await Outlined(page, 4, 2)));
+  await page.keyboard.press(' ');
+  await SelectTool(page, 'goal');
+  await ClickCell(page, 6, 4);
+  const drawn = ['XXXXXXX', 'XvX...X', 'X.X.X.X', 'X...XGX', 'XXXXXXX'];
+  const saved = await SaveAs(page, downloads, 'drawn.qlv');
+  if (saved === null) return;
+  const check = Tool('check', saved);
+  Check('quorvel-level check finds no error in the saved level', check.status === 0 && !/error:/.test(check.stdout),
+    `status ${check.status}: ${check.stdout}${check.stderr}`);
+  const map = Tool('map', saved);
+  const rows = map.stdout.split('\n').slice(0, drawn.length);
+  Check('quorvel-level map shows the grid as drawn', map.status === 0 && rows.join('\n') === drawn.join('\n'),
+    `map:\n${map.stdout}`);
+}
+
+// Saves the editor's level as name and returns the saved file, or null.
+async function SaveAs(page, downloads, name) {
+  await SetNumber(page, '#file-name', name);
+  await page.click('#save');
+  const saved = join(downloads, name);
+  for (let i = 0; i < 50 && !existsSync(saved); i++) await Sleep(100);
+  return Check(`Save downloads ${name}`, existsSync(saved)) ? saved : null;
+}
+
+// "New solvable maze" makes the maze `quorvel-level new` makes from the same seed.
+async function NewMaze(page, downloads) {
+  await SetNumber(page, '#width', 11);
+  await SetNumber(page, '#height', 9);
+  await SetNumber(page, '#seed', 5);
+  await page.click('#new-maze');
+  const saved = await SaveAs(page, downloads, 'new.qlv');
+  if (saved === null) return;
+  const made = Tool('new', '11', '9', '--seed', '5', '-o', join(downloads, 'made.qlv'));
+  const ours = Tool('map', saved).stdout;
+  Check('New solvable maze is the maze quorvel-level new makes', made.status === 0 &&
+    ours === Tool('map', join(downloads, 'made.qlv')).stdout, `${made.stderr}editor's:\n${ours}`);
+  const check = Tool('check', saved);
+  Check('quorvel-level check finds the new maze solvable', check.status === 0 && /reachable/.test(check.stdout),
+    check.stdout);
+}
+
+// The first open floor cell of a level that is not its start, from `map`.
+function OtherFloorCell(file) {
+  const lines = Tool('map', file).stdout.split('\n');
+  for (let row = 0; row < lines.length; row++) {
+    const column = lines[row].indexOf('.');
+    if (column >= 0) return { column: column + 1, row: row + 1 };
+  }
+  return null;
+}
+
+async function ComparePreview(page, file, view, what) {
+  const out = join(work, 'render.bmp');
+  rmSync(out, { force: true });
+  const args = ['render', file, '-o', out];
+  if (view) args.push('--x', String(view.x), '--y', String(view.y), '--angle', String(view.angle), '--stats');
+  const render = Tool(...args);
+  if (!Check(`quorvel-level render draws ${what}`, render.status === 0, render.stderr)) return false;
+  const problem = FirstDifference(await CanvasRgb(page, 'preview'), ReadBmp(out));
+  return Check(`the editor's preview of ${what} equals quorvel-level render`, problem === '', problem);
+}
+
+async function ShippedLevels(page, address) {
+  await OpenEditor(page, address);
+  const levels = readdirSync(levelsFolder).filter((name) => name.endsWith('.qlv')).sort();
+  Check('there are shipped levels to open', levels.length > 0);
+  for (const name of levels) {
+    const file = resolve(levelsFolder, name);
+    await OpenFile(page, file);
+    await page.click('#from-start');
+    await ComparePreview(page, file, null, `${name} from the start`);
+    const cell = OtherFloorCell(file);
+    if (!Check(`${name} has an open cell besides the start`, cell !== null)) continue;
+    await SelectTool(page, 'look');
+    await ClickCell(page, cell.column, cell.row);
+    await SetNumber(page, '#view-angle', 37);
+    await page.evaluate(() => {
+      const stats = document.getElementById('stats');
+      if (!stats.checked) stats.click();
+    });
+    await ComparePreview(page, file,
+      { x: CELL_SIZE * cell.column - CELL_SIZE / 2, y: CELL_SIZE * cell.row - CELL_SIZE / 2, angle: 37 },
+      `${name} from column ${cell.column}, row ${cell.row} at 37 degrees`);
+    await page.evaluate(() => {
+      const stats = document.getElementById('stats');
+      if (stats.checked) stats.click();
+    });
+  }
+}
+
+async function PlayCorridor(page, address) {
+  await OpenEditor(page, address);
+  await OpenFile(page, corridorFile);
+  const text = await page.evaluate(() => LevelText());
+  await Promise.all([page.waitForNavigation(), page.click('#play')]);
+  Check('Play this level opens the game page', page.url().includes('index.html?level=editor'), page.url());
+  await page.waitForFunction(() => document.getElementById('loading').hidden, { timeout: 15000 });
+  const black = Buffer.alloc(WIDTH * HEIGHT * 3);
+  const winBox = [120, 60, 180, 70];
+  // The win screen: black but for "You WIN!" in the middle.
+  const IsWin = (frame) => {
+    let inside = 0;
+    for (let i = 0; i < frame.length; i += 3) {
+      if (frame[i] === 0 && frame[i + 1] === 0 && frame[i + 2] === 0) continue;
+      const x = (i / 3) % WIDTH;
+      const y = Math.floor(i / 3 / WIDTH);
+      if (x < winBox[0] || x >= winBox[0] + winBox[2] || y < winBox[1] || y >= winBox[1] + winBox[3]) return false;
+      inside++;
+    }
+    return inside > 50;
+  };
+  await Sleep(300);
+  const first = await CanvasRgb(page, 'screen');
+  Check('the game starts in play, on the handed-over level', !IsWin(first) && FirstDifference(first, black) !== '');
+  await page.keyboard.down('ArrowUp');
+  let won = false;
+  for (let i = 0; i < 160 && !won; i++) {
+    won = IsWin(await CanvasRgb(page, 'screen'));
+    if (!won) await Sleep(50);
+  }
+  await page.keyboard.up('ArrowUp');
+  Check('holding Up on the corridor reaches the win screen', won);
+  // Start leaves the win screen; its release ends the next maze.
+  const back = page.waitForNavigation({ timeout: 10000 }).then(() => true, () => false);
+  await page.keyboard.down('Enter');
+  await Sleep(200);
+  await page.keyboard.up('Enter');
+  Check('Start goes back to the editor', (await back) && page.url().endsWith('editor.html'), page.url());
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+  Check('the editor still holds the played level', (await page.evaluate(() => LevelText())) === text);
+}
+
+// A phone-sized window: nothing runs off its side, the grid and the preview
+// fit.
+async function SmallWindow(page, address) {
+  await page.setViewport({ width: 360, height: 640 });
+  await OpenEditor(page, address);
+  const fits = await page.evaluate(() => {
+    const inside = (id) => document.getElementById(id).getBoundingClientRect().right <= innerWidth;
+    return document.documentElement.scrollWidth <= innerWidth && inside('grid') && inside('preview');
+  });
+  Check('in a 360 x 640 window the page, the grid and the preview fit its width', fits);
+}
+
+// The wall colours the game's page keeps for the site (IndexedDB) are the
+// preview's too.
+async function PlayerColours(page, address) {
+  await OpenEditor(page, address);
+  await page.evaluate((text) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('quorvel', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('files');
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('files', 'readwrite');
+      transaction.objectStore('files').put(new TextEncoder().encode(text), 'settings.set');
+      transaction.oncomplete = () => { request.result.close(); resolve(); };
+      transaction.onerror = () => reject(transaction.error);
+    };
+    request.onerror = () => reject(request.error);
+  }), '10\n200\n30\n40\n50\n250\n');
+  await OpenEditor(page, address);
+  await OpenFile(page, corridorFile);
+  const preview = await CanvasRgb(page, 'preview');
+  const colours = new Set();
+  for (let i = 0; i < preview.length; i += 3) colours.add(`${preview[i]},${preview[i + 1]},${preview[i + 2]}`);
+  Check('the preview draws the walls in the colours saved by the game\'s Settings',
+    colours.has('10,200,30') && colours.has('40,50,250') && !colours.has('108,0,2') && !colours.has('185,0,3'),
+    [...colours].join(' '));
+}
+
+const [server, address] = await Serve(webFolder);
+const { browser, profile } = await Launch(FindChromium());
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1200, height: 800 });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
+  await DrawAndSave(page, address, work);
+  await NewMaze(page, work);
+  await ShippedLevels(page, address);
+  await PlayCorridor(page, address);
+  await SmallWindow(page, address);
+  await PlayerColours(page, address);
+  Check('the pages reported no errors', problems.length === 0, problems.join(' | '));
+} catch (error) {
+  Check('the editor test ran to its end', false, error.stack || String(error));
+} finally {
+  await browser.close();
+  server.kill();
+  rmSync(profile, { recursive: true, force: true });
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(Failures() === 0 ? 'editor test: every check passed' : `editor test: ${Failures()} checks failed`);
+process.exit(Failures() === 0 ? 0 : 1);

@@ -1,0 +1,568 @@
+// The level editor page: a grid to draw on, the game's own checks and the
+// game's own frame of play, both from the game's code compiled to wasm.
+'use strict';
+
+const MAX_CELLS = 2048;     // the game's cell store: width x (height + 3) cells
+const CELL_SIZE = 64;       // world units per cell
+const HEADER_LINES = 7;     // the editor writes one header value per line
+const PLAY_LEVEL_KEY = 'quorvel-play-level';
+const EDITOR_LEVEL_KEY = 'quorvel-editor-level';
+
+// The largest height the game holds and reads whole for a width: the store
+// takes width x (height + 3) cells, and with LF line ends a file is read
+// whole only up to 2 x width + 1 rows.
+function MaxHeight(width) {
+    return Math.min(2 * width + 1, Math.floor(MAX_CELLS / width) - 3);
+}
+
+function SizeProblem(width, height) {
+    if (!Number.isInteger(width) || !Number.isInteger(height) || width < 1 || height < 1) {
+        return 'width and height must be whole numbers of 1 or more';
+    }
+    if (width * (height + 3) > MAX_CELLS) {
+        return `width x (height + 3) = ${width * (height + 3)} is more than the ${MAX_CELLS} cells the game holds`;
+    }
+    if (height > 2 * width + 1) {
+        return `a level ${width} wide is read whole only up to ${2 * width + 1} rows`;
+    }
+    return '';
+}
+
+const editor = {
+    width: 9,
+    height: 9,
+    walls: [],                      // walls[row][column], true for a wall
+    start: {column: 2, row: 2, angle: 0},
+    goal: {column: 8, row: 8},
+    cursor: {column: 1, row: 1},
+    view: null,                     // {x, y, angle}; null: from the start
+    marked: new Set(),              // cells a finding points at, "column,row"
+    tool: 'wall',
+    painting: null,                 // while dragging: true paints walls, false floor
+    api: null,
+    opened: [],                     // check findings of the file last opened, as it stood
+    openedName: '',
+};
+
+// --- the level as a file -------------------------------------------------
+
+function BlankLevel(width, height) {
+    const walls = [];
+    for (let row = 1; row <= height; ++row) {
+        const line = [];
+        for (let column = 1; column <= width; ++column) {
+            line.push(row === 1 || row === height || column === 1 || column === width);
+        }
+        walls.push(line);
+    }
+    return walls;
+}
+
+function IsWall(column, row) {
+    return editor.walls[row - 1][column - 1];
+}
+
+function LevelText() {
+    const {width, height, start, goal} = editor;
+    let text = `${width}\n${height}\n${start.angle}\n${start.column}\n${start.row}\n${goal.column}\n${goal.row}\n`;
+    for (let row = 1; row <= height; ++row) {
+        let line = '';
+        for (let column = 1; column <= width; ++column) {
+            if (IsWall(column, row)) line += 'X';
+            else if (column === goal.column && row === goal.row) line += 'O';
+            else if (column === start.column && row === start.row) line += 'o';
+            else line += '0';
+        }
+        text += line + '\n';
+    }
+    return text;
+}
+
+function CellOf(worldUnits) {
+    return Math.floor((worldUnits + CELL_SIZE / 2) / CELL_SIZE);
+}
+
+function Clamp(value, low, high) {
+    return Math.max(low, Math.min(high, value));
+}
+
+// Takes the level as the game loads it: what the game does with the file is
+// what the grid shows. Returns the check report, or null when the game
+// refuses the file (the grid then stays as it was).
+function LoadText(text) {
+    const report = JSON.parse(editor.api.check(text));
+    if (report.refused) return {refused: report};
+    const {width, height} = report;
+    const walls = [];
+    for (let row = 0; row < height; ++row) {
+        const line = [];
+        for (let column = 0; column < width; ++column) line.push(report.cells[row * width + column] === 'X');
+        walls.push(line);
+    }
+    editor.width = width;
+    editor.height = height;
+    editor.walls = walls;
+    editor.start = {
+        column: Clamp(CellOf(report.start[0]), 1, width),
+        row: Clamp(CellOf(report.start[1]), 1, height),
+        angle: report.start[2],
+    };
+    editor.goal = {column: Clamp(CellOf(report.goal[0]), 1, width), row: Clamp(CellOf(report.goal[1]), 1, height)};
+    editor.cursor = {column: Clamp(editor.cursor.column, 1, width), row: Clamp(editor.cursor.row, 1, height)};
+    editor.view = null;
+    return {loaded: report};
+}
+
+// --- checks --------------------------------------------------------------
+
+// The cell a finding of the editor's own file points at: body lines are rows,
+// header lines 4-5 the start and 6-7 the goal; a message without a place may
+// still name "column C, row R".
+function CellsOfFinding(finding) {
+    const cells = [];
+    if (finding.line > HEADER_LINES) {
+        cells.push([finding.column, finding.line - HEADER_LINES]);
+    } else if (finding.line >= 4 && finding.line <= 5) {
+        cells.push([editor.start.column, editor.start.row]);
+    } else if (finding.line >= 6) {
+        cells.push([editor.goal.column, editor.goal.row]);
+    }
+    const named = /column (\d+), row (\d+)/.exec(finding.message);
+    if (named) cells.push([Number(named[1]), Number(named[2])]);
+    return cells;
+}
+
+function ShowChecks(report) {
+    editor.marked.clear();
+    const list = document.getElementById('findings');
+    list.replaceChildren();
+    for (const finding of report.findings) {
+        const item = document.createElement('li');
+        item.className = finding.severity;
+        const where = CellsOfFinding(finding).filter(([c, r]) => c >= 1 && r >= 1 && c <= editor.width && r <= editor.height);
+        for (const [column, row] of where) editor.marked.add(`${column},${row}`);
+        const place = where.length > 0 ? ` (column ${where[0][0]}, row ${where[0][1]})` : '';
+        item.textContent = `${finding.severity}${place}: ${finding.message}`;
+        if (where.length > 0) {
+            item.tabIndex = 0;
+            item.addEventListener('click', () => {
+                editor.cursor = {column: where[0][0], row: where[0][1]};
+                DrawGrid();
+            });
+        }
+        list.append(item);
+    }
+    const summary = document.getElementById('summary');
+    summary.textContent = report.errors > 0 ? `${report.errors} error(s), ${report.warnings} warning(s)`
+        : report.steps >= 0 ? `ok: ${editor.width} x ${editor.height}, goal reachable in ${report.steps} steps` +
+          (report.warnings > 0 ? `, ${report.warnings} warning(s)` : '')
+        : summary.textContent;
+    summary.className = report.errors > 0 ? 'error' : report.warnings > 0 ? 'warning' : 'ok';
+}
+
+// --- drawing -------------------------------------------------------------
+
+function CellPixels() {
+    const area = document.getElementById('maze');
+    const room = Math.max(area.clientWidth - 8, 120);
+    const tall = Math.max(window.innerHeight - 120, 160);
+    return Clamp(Math.floor(Math.min(room / editor.width, tall / editor.height)), 4, 64);
+}
+
+function DrawGrid() {
+    const canvas = document.getElementById('grid');
+    const size = CellPixels();
+    canvas.width = editor.width * size;
+    canvas.height = editor.height * size;
+    const g = canvas.getContext('2d');
+    for (let row = 1; row <= editor.height; ++row) {
+        for (let column = 1; column <= editor.width; ++column) {
+            g.fillStyle = IsWall(column, row) ? 'rgb(108,0,2)' : 'rgb(48,48,48)';
+            g.fillRect((column - 1) * size, (row - 1) * size, size, size);
+        }
+    }
+    g.strokeStyle = 'rgba(255,255,255,0.12)';
+    g.lineWidth = 1;
+    for (let i = 0; i <= editor.width; ++i) g.strokeRect(i * size, 0, 0, canvas.height);
+    for (let i = 0; i <= editor.height; ++i) g.strokeRect(0, i * size, canvas.width, 0);
+    const centre = (cell) => (cell - 0.5) * size;
+    g.fillStyle = 'rgb(40,200,60)';
+    g.fillRect((editor.goal.column - 1) * size + 2, (editor.goal.row - 1) * size + 2, size - 4, size - 4);
+    const sx = centre(editor.start.column), sy = centre(editor.start.row);
+    const a = editor.start.angle * Math.PI / 180;
+    g.fillStyle = 'rgb(250,220,40)';
+    g.beginPath();
+    g.arc(sx, sy, size * 0.25, 0, 2 * Math.PI);
+    g.fill();
+    g.strokeStyle = 'rgb(250,220,40)';
+    g.lineWidth = Math.max(1, size / 8);
+    g.beginPath();
+    g.moveTo(sx, sy);
+    g.lineTo(sx + Math.cos(a) * size * 0.5, sy - Math.sin(a) * size * 0.5);
+    g.stroke();
+    g.lineWidth = Math.max(2, size / 10);
+    g.strokeStyle = 'rgb(255,140,0)';
+    for (const key of editor.marked) {
+        const [column, row] = key.split(',').map(Number);
+        g.strokeRect((column - 1) * size + 1, (row - 1) * size + 1, size - 2, size - 2);
+    }
+    if (editor.view !== null) {
+        g.fillStyle = 'rgb(120,180,255)';
+        g.beginPath();
+        g.arc(editor.view.x / CELL_SIZE * size, editor.view.y / CELL_SIZE * size, size * 0.18, 0, 2 * Math.PI);
+        g.fill();
+    }
+    g.strokeStyle = 'white';
+    g.lineWidth = 2;
+    g.strokeRect((editor.cursor.column - 1) * size + 1, (editor.cursor.row - 1) * size + 1, size - 2, size - 2);
+    document.getElementById('cursor-note').textContent =
+        `cursor: column ${editor.cursor.column}, row ${editor.cursor.row}`;
+}
+
+function ViewPoint() {
+    if (editor.view !== null) return editor.view;
+    return {x: CELL_SIZE * editor.start.column - CELL_SIZE / 2, y: CELL_SIZE * editor.start.row - CELL_SIZE / 2,
+            angle: editor.start.angle};
+}
+
+function DrawPreview() {
+    const view = ViewPoint();
+    const stats = document.getElementById('stats').checked ? 1 : 0;
+    const compass = document.getElementById('compass').checked ? 1 : 0;
+    const address = editor.api.render(view.x, view.y, view.angle, stats, compass);
+    const canvas = document.getElementById('preview');
+    const g = canvas.getContext('2d');
+    if (address === 0) {
+        g.fillStyle = 'black';
+        g.fillRect(0, 0, canvas.width, canvas.height);
+        return;
+    }
+    const pixels = new Uint8ClampedArray(editor.api.memory().buffer, address, 320 * 240 * 4).slice();
+    g.putImageData(new ImageData(pixels, 320, 240), 0, 0);
+    document.getElementById('view-angle').value = view.angle;
+    document.getElementById('view-note').textContent = editor.view === null ? 'from the start'
+        : `from column ${CellOf(view.x)}, row ${CellOf(view.y)}`;
+}
+
+// Everything after a change: check the file the editor would write, show the
+// findings, draw the grid and the game's frame.
+function Refresh() {
+    const text = LevelText();
+    const report = JSON.parse(editor.api.check(text));
+    ShowChecks(report);
+    DrawGrid();
+    DrawPreview();
+    document.getElementById('width').value = editor.width;
+    document.getElementById('height').value = editor.height;
+    document.getElementById('size-note').textContent =
+        `up to ${MaxHeight(editor.width)} rows at this width`;
+    document.getElementById('start-angle').value = editor.start.angle;
+    const heightInput = document.getElementById('height');
+    heightInput.max = MaxHeight(Number(document.getElementById('width').value) || editor.width);
+    ShowTraps();
+    try {
+        sessionStorage.setItem(EDITOR_LEVEL_KEY, text);
+    } catch (e) {
+        // A private window may refuse storage; the editor works without it.
+    }
+}
+
+function Status(text) {
+    document.getElementById('status').textContent = text;
+}
+
+// --- editing -------------------------------------------------------------
+
+function ApplyTool(column, row, dragging) {
+    const here = {column, row};
+    switch (editor.tool) {
+        case 'wall':
+        case 'floor': {
+            if (!dragging) editor.painting = editor.tool === 'wall';
+            editor.walls[row - 1][column - 1] = editor.painting;
+            break;
+        }
+        case 'start':
+            editor.start = {...here, angle: editor.start.angle};
+            editor.walls[row - 1][column - 1] = false;
+            editor.view = null;
+            break;
+        case 'goal':
+            editor.goal = here;
+            editor.walls[row - 1][column - 1] = false;
+            break;
+        case 'look':
+            editor.view = {x: CELL_SIZE * column - CELL_SIZE / 2, y: CELL_SIZE * row - CELL_SIZE / 2,
+                           angle: ViewPoint().angle};
+            break;
+    }
+    editor.cursor = here;
+    Refresh();
+}
+
+function CellAt(event) {
+    const canvas = document.getElementById('grid');
+    const box = canvas.getBoundingClientRect();
+    const size = canvas.width / editor.width;
+    const column = Math.floor((event.clientX - box.left) * (canvas.width / box.width) / size) + 1;
+    const row = Math.floor((event.clientY - box.top) * (canvas.height / box.height) / size) + 1;
+    if (column < 1 || row < 1 || column > editor.width || row > editor.height) return null;
+    return {column, row};
+}
+
+function SetTool(tool) {
+    editor.tool = tool;
+    for (const input of document.querySelectorAll('input[name=tool]')) input.checked = input.value === tool;
+}
+
+function Resize(width, height) {
+    const problem = SizeProblem(width, height);
+    if (problem !== '') {
+        Status(`Size not changed: ${problem}.`);
+        return false;
+    }
+    // Cells kept where both sizes have them; new cells are walls, and so is
+    // a last row or column that was inside before, so the border stays closed.
+    const walls = [];
+    for (let row = 1; row <= height; ++row) {
+        const line = [];
+        for (let column = 1; column <= width; ++column) {
+            const kept = row <= editor.height && column <= editor.width;
+            const newEdge = (column === width && width < editor.width) || (row === height && height < editor.height);
+            line.push(kept && !newEdge ? IsWall(column, row) : true);
+        }
+        walls.push(line);
+    }
+    editor.walls = walls;
+    editor.width = width;
+    editor.height = height;
+    editor.start.column = Math.min(editor.start.column, width);
+    editor.start.row = Math.min(editor.start.row, height);
+    editor.goal.column = Math.min(editor.goal.column, width);
+    editor.goal.row = Math.min(editor.goal.row, height);
+    editor.cursor = {column: Math.min(editor.cursor.column, width), row: Math.min(editor.cursor.row, height)};
+    editor.view = null;
+    Status(`Size ${width} x ${height}.`);
+    return true;
+}
+
+// Which of the format's traps a check finding of an opened file is about.
+function TrapOf(finding) {
+    if (/reads only/.test(finding.message)) return 'length';
+    if (/CR LF/.test(finding.message)) return 'line-ends';
+    if (/does not end with a line end/.test(finding.message)) return 'end';
+    return null;
+}
+
+// What each trap means for the level as it stands, and, when the file last
+// opened fell into it, where.
+function ShowTraps() {
+    const {width, height} = editor;
+    const reads = width * (height + 2);
+    const texts = {
+        'length': `The game reads exactly width × (height + 2) = ${reads} characters after the header, line ends ` +
+            `included. A row and its line end cost ${width + 1}, so these ${height} rows take ${height * (width + 1)} ` +
+            `and every cell is read. The editor keeps the height within ${MaxHeight(width)} rows at this width, ` +
+            'past which cells would go unread and keep what an earlier level left there.',
+        'line-ends': 'CR LF line ends cost one read more a row: a level is then read whole only up to width + 1 = ' +
+            `${width + 1} rows. The editor writes LF line ends only.`,
+        'end': 'Reads past the end of the file repeat the last character read: without a final line end, copies ' +
+            'of the last cell fill the cells that follow, in the rows below the maze. The editor ends the file ' +
+            'with a line end, which stores nothing.',
+    };
+    for (const dd of document.querySelectorAll('#traps dd')) {
+        const trap = dd.dataset.trap;
+        const hit = editor.opened.filter((f) => TrapOf(f) === trap);
+        dd.textContent = texts[trap] + hit.map((f) => ` The file you opened fell into this` +
+            (f.line > 0 ? ` at line ${f.line}` : '') + `: ${f.message}.`).join('');
+        for (const item of document.querySelectorAll(`#traps [data-trap=${trap}]`)) {
+            item.classList.toggle('hit', hit.length > 0);
+        }
+    }
+    const list = document.getElementById('opened-findings');
+    list.replaceChildren(...editor.opened.map((f) => {
+        const item = document.createElement('li');
+        item.className = f.severity;
+        item.textContent = `${editor.openedName}${f.line > 0 ? `:${f.line}:${f.column}` : ''}: ${f.severity}: ${f.message}`;
+        return item;
+    }));
+    document.getElementById('opened-title').hidden = editor.opened.length === 0;
+}
+
+function OpenText(text, name) {
+    const result = LoadText(text);
+    if (result.refused) {
+        Status(`${name}: the game refuses this file: ${result.refused.findings.map((f) => f.message).join('; ') ||
+            result.refused.summary}`);
+        return;
+    }
+    document.getElementById('file-name').value = name;
+    // What the game made of the file as it stood; the grid shows what it loaded.
+    editor.opened = result.loaded.findings;
+    editor.openedName = name;
+    Status(editor.opened.length === 0 ? `Opened ${name}.`
+        : `Opened ${name} as the game loads it; what the check found in the file as it stood is listed below.`);
+    Refresh();
+}
+
+function Save() {
+    const name = document.getElementById('file-name').value.trim() || 'level.qlv';
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([LevelText()], {type: 'text/plain'}));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    Status(`Saved ${name}.`);
+}
+
+function Play() {
+    try {
+        sessionStorage.setItem(PLAY_LEVEL_KEY, LevelText());
+    } catch (e) {
+        Status('This browser keeps no session storage, so the level cannot be handed to the game.');
+        return;
+    }
+    location.href = 'index.html?level=editor';
+}
+
+function Wire() {
+    const grid = document.getElementById('grid');
+    grid.addEventListener('pointerdown', (event) => {
+        const cell = CellAt(event);
+        if (cell === null) return;
+        grid.focus();
+        grid.setPointerCapture(event.pointerId);
+        ApplyTool(cell.column, cell.row, false);
+    });
+    grid.addEventListener('pointermove', (event) => {
+        if (event.buttons === 0 || editor.painting === null) return;
+        if (editor.tool !== 'wall' && editor.tool !== 'floor') return;
+        const cell = CellAt(event);
+        if (cell === null || IsWall(cell.column, cell.row) === editor.painting) return;
+        ApplyTool(cell.column, cell.row, true);
+    });
+    grid.addEventListener('pointerup', () => {
+        editor.painting = null;
+    });
+    grid.addEventListener('keydown', (event) => {
+        const moves = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
+        const tools = {1: 'wall', 2: 'floor', 3: 'start', 4: 'goal', 5: 'look'};
+        const {column, row} = editor.cursor;
+        if (event.key in moves) {
+            const [dc, dr] = moves[event.key];
+            editor.cursor = {column: Clamp(column + dc, 1, editor.width), row: Clamp(row + dr, 1, editor.height)};
+            DrawGrid();
+        } else if (event.key === ' ') {
+            editor.walls[row - 1][column - 1] = !IsWall(column, row);
+            Refresh();
+        } else if (event.key === 'Enter') {
+            ApplyTool(column, row, false);
+        } else if (event.key in tools) {
+            SetTool(tools[event.key]);
+        } else {
+            return;
+        }
+        event.preventDefault();
+    });
+    for (const input of document.querySelectorAll('input[name=tool]')) {
+        input.addEventListener('change', () => SetTool(input.value));
+    }
+    document.getElementById('width').addEventListener('input', (event) => {
+        const width = Number(event.target.value);
+        if (Number.isInteger(width) && width >= 1) {
+            document.getElementById('height').max = MaxHeight(width);
+            document.getElementById('size-note').textContent = `up to ${MaxHeight(width)} rows at width ${width}`;
+        }
+    });
+    document.getElementById('start-angle').addEventListener('change', (event) => {
+        const angle = Math.round(Number(event.target.value));
+        if (!Number.isFinite(angle)) return;
+        editor.start.angle = ((angle % 360) + 360) % 360;
+        editor.view = null;
+        Refresh();
+    });
+    document.getElementById('resize').addEventListener('click', () => {
+        if (Resize(Number(document.getElementById('width').value), Number(document.getElementById('height').value))) {
+            Refresh();
+        }
+    });
+    document.getElementById('new-maze').addEventListener('click', () => {
+        const width = Number(document.getElementById('width').value);
+        const height = Number(document.getElementById('height').value);
+        const seed = Number(document.getElementById('seed').value) >>> 0;
+        const text = editor.api.newLevel(width, height, seed);
+        if (text === '') {
+            Status(`No maze made: ${editor.api.sizeProblem(width, height)}.`);
+            return;
+        }
+        LoadText(text);
+        editor.opened = [];
+        Status(`New maze ${width} x ${height}, seed ${seed}.`);
+        document.getElementById('seed').value = seed + 1;
+        Refresh();
+    });
+    document.getElementById('open').addEventListener('change', (event) => {
+        const file = event.target.files[0];
+        if (file === undefined) return;
+        file.text().then((text) => OpenText(text, file.name));
+        event.target.value = '';
+    });
+    document.getElementById('save').addEventListener('click', Save);
+    document.getElementById('play').addEventListener('click', Play);
+    const turn = (by) => {
+        const view = ViewPoint();
+        editor.view = {x: view.x, y: view.y, angle: ((view.angle + by) % 360 + 360) % 360};
+        Refresh();
+    };
+    document.getElementById('turn-left').addEventListener('click', () => turn(2));
+    document.getElementById('turn-right').addEventListener('click', () => turn(-2));
+    document.getElementById('view-angle').addEventListener('change', (event) => {
+        const view = ViewPoint();
+        editor.view = {x: view.x, y: view.y, angle: Clamp(Math.round(Number(event.target.value)) || 0, 0, 359)};
+        Refresh();
+    });
+    document.getElementById('from-start').addEventListener('click', () => {
+        editor.view = null;
+        Refresh();
+    });
+    document.getElementById('stats').addEventListener('change', DrawPreview);
+    document.getElementById('compass').addEventListener('change', DrawPreview);
+    window.addEventListener('resize', DrawGrid);
+}
+
+// The module (editor.js, loaded after this script) starts the page once its
+// code and data are in. It must leave the page's keys alone.
+// The browser's SDL clips each surface to Module.canvas: one of the game's
+// screen size, never shown.
+var Module = {
+    doNotCaptureKeyboard: true,
+    canvas: Object.assign(document.createElement('canvas'), {width: 320, height: 240}),
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onRuntimeInitialized: () => Start(Module),
+};
+
+function Start(module) {
+    editor.api = {
+        check: module.cwrap('EditorCheck', 'string', ['string']),
+        render: module.cwrap('EditorRender', 'number', ['number', 'number', 'number', 'number', 'number']),
+        newLevel: module.cwrap('EditorNewLevel', 'string', ['number', 'number', 'number']),
+        sizeProblem: module.cwrap('EditorSizeProblem', 'string', ['number', 'number']),
+        memory: () => module.HEAPU8,
+    };
+    const assets = module.ccall('EditorLoadAssets', 'number', [], []);
+    Wire();
+    let restored = null;
+    try {
+        restored = sessionStorage.getItem(EDITOR_LEVEL_KEY);
+    } catch (e) {
+        restored = null;
+    }
+    if (restored === null || LoadText(restored).refused) {
+        editor.walls = BlankLevel(editor.width, editor.height);
+    }
+    Refresh();
+    Status(assets ? 'Ready.' : 'Ready (the font or the compass pictures are missing: the preview is drawn without them).');
+    document.body.dataset.ready = 'true';
+}
