@@ -181,6 +181,9 @@ LaunchGame() {
         : >"$WORK/stdout.txt"
         : >"$WORK/stderr.txt"
     fi
+    LAUNCH_SETTINGS=("$@")
+    LAUNCH_OUT_SIZE=$(stat -c %s "$WORK/stdout.txt" 2>/dev/null || echo 0)
+    LAUNCH_ERR_SIZE=$(stat -c %s "$WORK/stderr.txt" 2>/dev/null || echo 0)
     (cd "$WORK/game" && exec env "$@" ./quorvel >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
     GAME_PID=$!
     GAME_STATUS=""
@@ -194,15 +197,29 @@ GameRunning() {
 
 # Waits up to 10 s for the game's window; sets WINDOW to its id.
 WaitForWindow() {
-    for _ in $(seq 1 100); do
-        WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
-        [ -n "$WINDOW" ] && return 0
-        GameRunning || break
-        sleep 0.1
-    done
-    if WaitForGameEnd 0; then
+    local retried=""
+    while :; do
+        for _ in $(seq 1 100); do
+            WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
+            [ -n "$WINDOW" ] && return 0
+            GameRunning || break
+            sleep 0.1
+        done
+        WaitForGameEnd 0 || break
+        # Seen once on a machine under heavy load: SDL could not reach the
+        # private server that had just answered. One more start, with the
+        # failed start's output taken away again.
+        if [ -z "$retried" ] && [ "$GAME_STATUS" = 1 ] &&
+            grep -q "no display to open a window on" "$WORK/stderr.txt"; then
+            echo "note: the game did not reach $DISPLAY; starting it once more" >&2
+            retried=1
+            truncate -s "$LAUNCH_OUT_SIZE" "$WORK/stdout.txt"
+            truncate -s "$LAUNCH_ERR_SIZE" "$WORK/stderr.txt"
+            LaunchGame --append "${LAUNCH_SETTINGS[@]}"
+            continue
+        fi
         fail "no window named \"$WINDOW_NAME\": the game ended with status $GAME_STATUS"
-    fi
+    done
     fail "no window named \"$WINDOW_NAME\" within 10 s"
 }
 
