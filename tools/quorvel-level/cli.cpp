@@ -152,7 +152,7 @@ bool LooksLikeOption(const std::string& arg) {
 
 // Sorts args into options and operands. Returns the problem with them, or
 // an empty text. A help option anywhere asks for the command's help.
-std::string ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& spec, CommandLine* line) {
+std::string ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& known, CommandLine* line) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (IsHelp(arg)) {
@@ -163,8 +163,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, const std::ve
             line->operands.push_back(arg);
             continue;
         }
-        const auto found = std::find_if(spec.begin(), spec.end(), [&](const OptionSpec& option) { return arg == option.name; });
-        if (found == spec.end()) return "unknown option '" + arg + "'";
+        const auto found = std::find_if(known.begin(), known.end(), [&](const OptionSpec& option) { return arg == option.name; });
+        if (found == known.end()) return "unknown option '" + arg + "'";
         if (found->value == OptionValue::None) {
             line->options[arg] = "";
             continue;
