@@ -4,6 +4,11 @@
 //     angle and goal, saved (a download): the desktop `quorvel-level check`
 //     finds no error in the saved file and `map` shows the drawn grid; a
 //     wall drawn on the start is listed by the checks with its cell outlined;
+//   - a drag stroke after that is one step of the history: Ctrl+Z and the
+//     Undo button take it back, Ctrl+Shift+Z, Ctrl+Y and Redo bring it back,
+//     and the checks and the preview follow (the preview undone equals
+//     `quorvel-level render` of the saved file); New solvable maze is undone
+//     in one step too;
 //   - "New solvable maze" gives the maze `quorvel-level new` gives for the seed;
 //   - each shipped level opened from disk: the editor's preview equals
 //     `quorvel-level render` of the file pixel for pixel, from the start and
@@ -11,7 +16,8 @@
 //   - "Play this level" on a one-corridor level: holding Up reaches the win
 //     screen, and Start comes back to the editor with the level still there;
 //   - in a phone-sized window nothing runs off the side;
-//   - the wall colours saved by the game's page are the preview's.
+//   - the wall colours saved by the game's page are the preview's and the
+//     grid's.
 // Usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -168,6 +174,57 @@ async function DrawAndSave(page, address, downloads) {
   const rows = map.stdout.split('\n').slice(0, drawn.length);
   Check('quorvel-level map shows the grid as drawn', map.status === 0 && rows.join('\n') === drawn.join('\n'),
     `map:\n${map.stdout}`);
+  return saved;
+}
+
+// What the history steps compare: the level the editor would save, the check
+// summary and the preview.
+async function EditorState(page) {
+  const [text, summary] = await page.evaluate(() => [LevelText(), document.getElementById('summary').className]);
+  return { text, summary, preview: await CanvasRgb(page, 'preview') };
+}
+
+function SameState(a, b) {
+  return a.text === b.text && a.summary === b.summary && FirstDifference(a.preview, b.preview) === '';
+}
+
+// After DrawAndSave: a wall stroke down column 2 in front of the start cuts
+// the goal off; undo and redo step over the whole stroke at once.
+async function UndoRedo(page, saved) {
+  const before = await EditorState(page);
+  await SelectTool(page, 'wall');
+  const from = await CellPoint(page, 2, 3);
+  const to = await CellPoint(page, 2, 4);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+  const after = await EditorState(page);
+  const rows = after.text.split('\n').slice(7);
+  Check('the stroke walls up column 2, rows 3 and 4, and the checks report the goal cut off',
+    rows[2][1] === 'X' && rows[3][1] === 'X' && after.summary === 'error' && before.summary !== 'error',
+    `${after.text} ${after.summary}`);
+  Check('the preview shows the stroke', FirstDifference(before.preview, after.preview) !== '');
+  await page.focus('#grid');
+  const chord = (...keys) => async () => {
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of [...keys].reverse()) await page.keyboard.up(key);
+  };
+  const steps = [
+    ['Ctrl+Z', chord('Control', 'z'), before],
+    ['Ctrl+Shift+Z', chord('Control', 'Shift', 'Z'), after],
+    ['the Undo button', () => page.click('#undo'), before],
+    ['the Redo button', () => page.click('#redo'), after],
+    ['Ctrl+Z', chord('Control', 'z'), before],
+    ['Ctrl+Y', chord('Control', 'y'), after],
+  ];
+  for (const [name, press, expected] of steps) {
+    await press();
+    Check(`${name} gives the level, the checks and the preview ${expected === before ? 'before' : 'after'} the stroke`,
+      SameState(await EditorState(page), expected));
+  }
+  await page.click('#undo');
+  await ComparePreview(page, saved, null, 'the drawn level with the stroke undone');
 }
 
 // Saves the editor's level as name and returns the saved file, or null.
@@ -181,6 +238,7 @@ async function SaveAs(page, downloads, name) {
 
 // "New solvable maze" makes the maze `quorvel-level new` makes from the same seed.
 async function NewMaze(page, downloads) {
+  const held = await page.evaluate(() => LevelText());
   await SetNumber(page, '#width', 11);
   await SetNumber(page, '#height', 9);
   await SetNumber(page, '#seed', 5);
@@ -194,6 +252,8 @@ async function NewMaze(page, downloads) {
   const check = Tool('check', saved);
   Check('quorvel-level check finds the new maze solvable', check.status === 0 && /reachable/.test(check.stdout),
     check.stdout);
+  await page.click('#undo');
+  Check('Undo takes the new maze back in one step', (await page.evaluate(() => LevelText())) === held);
 }
 
 // The first open floor cell of a level that is not its start, from `map`.
@@ -322,6 +382,12 @@ async function PlayerColours(page, address) {
   Check('the preview draws the walls in the colours saved by the game\'s Settings',
     colours.has('10,200,30') && colours.has('40,50,250') && !colours.has('108,0,2') && !colours.has('185,0,3'),
     [...colours].join(' '));
+  const gridWall = await page.evaluate(() => {
+    const grid = document.getElementById('grid');
+    const size = grid.width / Number(document.getElementById('width').value);
+    return [...grid.getContext('2d').getImageData(Math.floor(size / 2), Math.floor(size / 2), 1, 1).data.slice(0, 3)].join(',');
+  });
+  Check('the grid draws the corner wall in the first wall colour the preview uses', gridWall === '10,200,30', gridWall);
 }
 
 const [server, address] = await Serve(webFolder);
@@ -333,7 +399,8 @@ try {
   page.on('pageerror', (error) => problems.push(error.message));
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
-  await DrawAndSave(page, address, work);
+  const drawn = await DrawAndSave(page, address, work);
+  if (drawn) await UndoRedo(page, drawn);
   await NewMaze(page, work);
   await ShippedLevels(page, address);
   await PlayCorridor(page, address);

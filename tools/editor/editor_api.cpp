@@ -147,4 +147,8 @@ EDITOR_EXPORT int32_t EditorLoadAssets() {
     const HudAssets assets = LoadHudAssets("");
     return assets.font && assets.arrows ? 1 : 0;
 }
+
+EDITOR_EXPORT int32_t EditorWallColour() {
+    return (WallColours[0] & 0xFF) << 16 | (WallColours[1] & 0xFF) << 8 | (WallColours[2] & 0xFF);
+}
 }

@@ -33,4 +33,8 @@ const char* EditorSizeProblem(int32_t width, int32_t height);
 // pictures from Quorvel/ of the working folder, as the game does. Returns 1
 // when the font and the pictures were found.
 int32_t EditorLoadAssets();
+
+// The first wall colour in effect, as 0xRRGGBB: the colour the frame of play
+// and `quorvel-level map` draw walls in.
+int32_t EditorWallColour();
 }

@@ -7,6 +7,7 @@ const CELL_SIZE = 64;       // world units per cell
 const HEADER_LINES = 7;     // the editor writes one header value per line
 const PLAY_LEVEL_KEY = 'quorvel-play-level';
 const EDITOR_LEVEL_KEY = 'quorvel-editor-level';
+const HISTORY_STEPS = 200;  // edits kept for Undo; the oldest go first
 
 // The largest height the game holds and reads whole for a width: the store
 // takes width x (height + 3) cells, and with LF line ends a file is read
@@ -42,6 +43,10 @@ const editor = {
     api: null,
     opened: [],                     // check findings of the file last opened, as it stood
     openedName: '',
+    wallColour: 'rgb(108,0,2)',     // the game's first wall colour, as the preview draws it
+    undo: [],                       // levels as they stood before each edit, oldest first
+    redo: [],                       // levels undone, the last undone last
+    stroke: null,                   // while dragging: the level as it stood before the drag
 };
 
 // --- the level as a file -------------------------------------------------
@@ -177,7 +182,7 @@ function DrawGrid() {
     const g = canvas.getContext('2d');
     for (let row = 1; row <= editor.height; ++row) {
         for (let column = 1; column <= editor.width; ++column) {
-            g.fillStyle = IsWall(column, row) ? 'rgb(108,0,2)' : 'rgb(48,48,48)';
+            g.fillStyle = IsWall(column, row) ? editor.wallColour : 'rgb(48,48,48)';
             g.fillRect((column - 1) * size, (row - 1) * size, size, size);
         }
     }
@@ -269,6 +274,95 @@ function Refresh() {
 
 function Status(text) {
     document.getElementById('status').textContent = text;
+}
+
+// --- undo and redo -------------------------------------------------------
+
+// The level and what the editor knows of the file it came from; the view and
+// the cursor are where the author is looking, not part of an edit.
+function Snapshot() {
+    return {
+        width: editor.width,
+        height: editor.height,
+        walls: editor.walls.map((line) => line.slice()),
+        start: {...editor.start},
+        goal: {...editor.goal},
+        opened: editor.opened,
+        openedName: editor.openedName,
+        fileName: document.getElementById('file-name').value,
+    };
+}
+
+function SameLevel(a, b) {
+    const level = (s) => JSON.stringify([s.width, s.height, s.walls, s.start, s.goal, s.openedName]);
+    return level(a) === level(b);
+}
+
+function Restore(snapshot) {
+    Object.assign(editor, {
+        width: snapshot.width,
+        height: snapshot.height,
+        walls: snapshot.walls.map((line) => line.slice()),
+        start: {...snapshot.start},
+        goal: {...snapshot.goal},
+        opened: snapshot.opened,
+        openedName: snapshot.openedName,
+    });
+    document.getElementById('file-name').value = snapshot.fileName;
+    editor.cursor = {column: Clamp(editor.cursor.column, 1, editor.width), row: Clamp(editor.cursor.row, 1, editor.height)};
+    if (editor.view !== null && (CellOf(editor.view.x) > editor.width || CellOf(editor.view.y) > editor.height)) {
+        editor.view = null;
+    }
+}
+
+// Keeps the level as it stood before an edit, when the edit changed it.
+function Record(before) {
+    if (SameLevel(before, Snapshot())) return;
+    editor.undo.push(before);
+    if (editor.undo.length > HISTORY_STEPS) editor.undo.shift();
+    editor.redo = [];
+    ShowHistory();
+}
+
+// Runs an edit as one step of the history.
+function Edit(change) {
+    const before = Snapshot();
+    change();
+    Record(before);
+}
+
+function EndStroke() {
+    if (editor.stroke === null) return;
+    const before = editor.stroke;
+    editor.stroke = null;
+    editor.painting = null;
+    Record(before);
+}
+
+function StepHistory(from, to, name) {
+    EndStroke();
+    if (from.length === 0) {
+        Status(`Nothing to ${name.toLowerCase()}.`);
+        return;
+    }
+    to.push(Snapshot());
+    Restore(from.pop());
+    Status(`${name} (${editor.undo.length} to undo, ${editor.redo.length} to redo).`);
+    ShowHistory();
+    Refresh();
+}
+
+function Undo() {
+    StepHistory(editor.undo, editor.redo, 'Undo');
+}
+
+function Redo() {
+    StepHistory(editor.redo, editor.undo, 'Redo');
+}
+
+function ShowHistory() {
+    document.getElementById('undo').disabled = editor.undo.length === 0;
+    document.getElementById('redo').disabled = editor.redo.length === 0;
 }
 
 // --- editing -------------------------------------------------------------
@@ -433,6 +527,8 @@ function Wire() {
         if (cell === null) return;
         grid.focus();
         grid.setPointerCapture(event.pointerId);
+        EndStroke();
+        editor.stroke = Snapshot();
         ApplyTool(cell.column, cell.row, false);
     });
     grid.addEventListener('pointermove', (event) => {
@@ -442,9 +538,10 @@ function Wire() {
         if (cell === null || IsWall(cell.column, cell.row) === editor.painting) return;
         ApplyTool(cell.column, cell.row, true);
     });
-    grid.addEventListener('pointerup', () => {
-        editor.painting = null;
-    });
+    // A whole drag is one edit.
+    grid.addEventListener('pointerup', EndStroke);
+    grid.addEventListener('pointercancel', EndStroke);
+    grid.addEventListener('lostpointercapture', EndStroke);
     grid.addEventListener('keydown', (event) => {
         const moves = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
         const tools = {1: 'wall', 2: 'floor', 3: 'start', 4: 'goal', 5: 'look'};
@@ -454,10 +551,12 @@ function Wire() {
             editor.cursor = {column: Clamp(column + dc, 1, editor.width), row: Clamp(row + dr, 1, editor.height)};
             DrawGrid();
         } else if (event.key === ' ') {
-            editor.walls[row - 1][column - 1] = !IsWall(column, row);
+            Edit(() => {
+                editor.walls[row - 1][column - 1] = !IsWall(column, row);
+            });
             Refresh();
         } else if (event.key === 'Enter') {
-            ApplyTool(column, row, false);
+            Edit(() => ApplyTool(column, row, false));
         } else if (event.key in tools) {
             SetTool(tools[event.key]);
         } else {
@@ -478,12 +577,16 @@ function Wire() {
     document.getElementById('start-angle').addEventListener('change', (event) => {
         const angle = Math.round(Number(event.target.value));
         if (!Number.isFinite(angle)) return;
-        editor.start.angle = ((angle % 360) + 360) % 360;
+        Edit(() => {
+            editor.start.angle = ((angle % 360) + 360) % 360;
+        });
         editor.view = null;
         Refresh();
     });
     document.getElementById('resize').addEventListener('click', () => {
+        const before = Snapshot();
         if (Resize(Number(document.getElementById('width').value), Number(document.getElementById('height').value))) {
+            Record(before);
             Refresh();
         }
     });
@@ -496,8 +599,11 @@ function Wire() {
             Status(`No maze made: ${editor.api.sizeProblem(width, height)}.`);
             return;
         }
-        LoadText(text);
-        editor.opened = [];
+        Edit(() => {
+            LoadText(text);
+            editor.opened = [];
+            editor.openedName = '';
+        });
         Status(`New maze ${width} x ${height}, seed ${seed}.`);
         document.getElementById('seed').value = seed + 1;
         Refresh();
@@ -505,11 +611,24 @@ function Wire() {
     document.getElementById('open').addEventListener('change', (event) => {
         const file = event.target.files[0];
         if (file === undefined) return;
-        file.text().then((text) => OpenText(text, file.name));
+        file.text().then((text) => Edit(() => OpenText(text, file.name)));
         event.target.value = '';
     });
     document.getElementById('save').addEventListener('click', Save);
     document.getElementById('play').addEventListener('click', Play);
+    document.getElementById('undo').addEventListener('click', Undo);
+    document.getElementById('redo').addEventListener('click', Redo);
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, except in a text field,
+    // which keeps its own undo.
+    document.addEventListener('keydown', (event) => {
+        if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+        if (event.target instanceof HTMLInputElement && ['text', 'number'].includes(event.target.type)) return;
+        const key = event.key.toLowerCase();
+        if (key === 'z' && !event.shiftKey) Undo();
+        else if ((key === 'z' && event.shiftKey) || (key === 'y' && !event.shiftKey)) Redo();
+        else return;
+        event.preventDefault();
+    });
     const turn = (by) => {
         const view = ViewPoint();
         editor.view = {x: view.x, y: view.y, angle: ((view.angle + by) % 360 + 360) % 360};
@@ -552,6 +671,8 @@ function Start(module) {
         memory: () => module.HEAPU8,
     };
     const assets = module.ccall('EditorLoadAssets', 'number', [], []);
+    const wall = module.ccall('EditorWallColour', 'number', [], []);
+    editor.wallColour = `rgb(${wall >> 16 & 255},${wall >> 8 & 255},${wall & 255})`;
     Wire();
     let restored = null;
     try {
@@ -563,6 +684,7 @@ function Start(module) {
         editor.walls = BlankLevel(editor.width, editor.height);
     }
     Refresh();
+    ShowHistory();
     Status(assets ? 'Ready.' : 'Ready (the font or the compass pictures are missing: the preview is drawn without them).');
     document.body.dataset.ready = 'true';
 }
