@@ -88,6 +88,7 @@ LaunchPadGame() {
     : >"$WORK/stdout.txt"
     : >"$WORK/stderr.txt"
     PAD_SENT=0
+    ReleaseKeys
     local runner=() preload=(LD_PRELOAD="$SHIM")
     if [ -n "${QUORVEL_PAD_RUNNER:-}" ]; then
         read -r -a runner <<<"${QUORVEL_PAD_RUNNER//@SHIM@/$SHIM}"

@@ -64,6 +64,7 @@ LaunchInstalled() {
     shift
     : >"$WORK/stdout.txt"
     : >"$WORK/stderr.txt"
+    ReleaseKeys
     (exec env "$@" HOME="$PLAYER_HOME" "$launcher" >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
     GAME_PID=$!
     GAME_STATUS=""

@@ -93,7 +93,10 @@ StartXvfb() {
         done
         [ "$n" -le "$last" ] || fail "no free X display number in $first..$last"
         export DISPLAY=":$n"
-        Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        # -noreset: by default the server resets when its last client leaves
+        # (the readiness probe below, or a game that just quit), and drops any
+        # client that connects meanwhile: the next game would find no display.
+        Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         tries=$((tries + 1))
         for _ in $(seq 1 100); do
@@ -181,9 +184,7 @@ LaunchGame() {
         : >"$WORK/stdout.txt"
         : >"$WORK/stderr.txt"
     fi
-    LAUNCH_SETTINGS=("$@")
-    LAUNCH_OUT_SIZE=$(stat -c %s "$WORK/stdout.txt" 2>/dev/null || echo 0)
-    LAUNCH_ERR_SIZE=$(stat -c %s "$WORK/stderr.txt" 2>/dev/null || echo 0)
+    ReleaseKeys
     (cd "$WORK/game" && exec env "$@" ./quorvel >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
     GAME_PID=$!
     GAME_STATUS=""
@@ -197,28 +198,14 @@ GameRunning() {
 
 # Waits up to 10 s for the game's window; sets WINDOW to its id.
 WaitForWindow() {
-    local retried=""
-    while :; do
-        for _ in $(seq 1 100); do
-            WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
-            [ -n "$WINDOW" ] && return 0
-            GameRunning || break
-            sleep 0.1
-        done
-        WaitForGameEnd 0 || break
-        # Seen once on a machine under heavy load: SDL could not reach the
-        # private server that had just answered. One more start, with the
-        # failed start's output taken away again.
-        if [ -z "$retried" ] && [ "$GAME_STATUS" = 1 ] &&
-            grep -q "no display to open a window on" "$WORK/stderr.txt"; then
-            echo "note: the game did not reach $DISPLAY; starting it once more" >&2
-            retried=1
-            truncate -s "$LAUNCH_OUT_SIZE" "$WORK/stdout.txt"
-            truncate -s "$LAUNCH_ERR_SIZE" "$WORK/stderr.txt"
-            LaunchGame --append "${LAUNCH_SETTINGS[@]}"
-            continue
+    for _ in $(seq 1 100); do
+        WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
+        [ -n "$WINDOW" ] && return 0
+        if ! GameRunning; then
+            WaitForGameEnd 0
+            fail "no window named \"$WINDOW_NAME\": the game ended with status $GAME_STATUS"
         fi
-        fail "no window named \"$WINDOW_NAME\": the game ended with status $GAME_STATUS"
+        sleep 0.1
     done
     fail "no window named \"$WINDOW_NAME\" within 10 s"
 }
@@ -285,6 +272,16 @@ ExpectExit() {
     WaitForGameEnd 10 || fail "$what: the game was still running 10 s later"
     [ "$GAME_STATUS" -eq "$expected" ] || fail "$what: exit status $GAME_STATUS, expected $expected"
     echo "ok: $what: exit status $GAME_STATUS"
+}
+
+# Lets go of any key left held down by a game that quit at a key press, so
+# that the next game on this server starts with no key down.
+ReleaseKeys() {
+    if [ ! -x "$WORK/release_keys" ]; then
+        c++ -o "$WORK/release_keys" "$XGAME_LIB/release_keys.cpp" -lXtst -lX11 ||
+            fail "cannot build the key-releasing helper (libxtst-dev missing?)"
+    fi
+    "$WORK/release_keys" || fail "cannot reach $DISPLAY to let go of the keys"
 }
 
 # Sends the window manager's close request (WM_DELETE_WINDOW) to the window.
