@@ -131,7 +131,8 @@ TEST_F(GameTest, SplashMenuAWonMazeSavedSettingsAndQuit) {
     SDL_Surface* withStats = frames_[4];
     EXPECT_GT(CountNot(withStats, 0, 210, 30, 30, BLACK), 0);
     EXPECT_GT(CountNot(withStats, 30, 210, 90, 30, BLACK), 100) << "stats";
-    EXPECT_TRUE(RectIs(withStats, 120, 210, 200, 30, BLACK));
+    EXPECT_GT(CountNot(withStats, 124, 210, 40, 30, BLACK), 30) << "View: and the angle";
+    EXPECT_TRUE(RectIs(withStats, 210, 210, 110, 30, BLACK));
 
     // The win screen, twice (the pass of the Start press is shown too):
     // coloured text about (130, 70) on black.

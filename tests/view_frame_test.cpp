@@ -124,8 +124,8 @@ protected:
         text(std::to_string(Player.x), 44, 210);
         text("Y:", 32, 223);
         text(std::to_string(Player.y), 44, 223);
-        text("View:", 64, 210);
-        text(std::to_string(Player.angle), 68, 223);
+        text("View:", 124, 210);
+        text(std::to_string(Player.angle), 128, 223);
         TTF_CloseFont(font);
         return Snapshot(screen);
     }
@@ -167,8 +167,8 @@ TEST_F(FrameTest, CompassOnlyIsABlackPanelWithTheArrow) {
     EXPECT_GE(PictureShown(), 0);
 }
 
-// Stats on: the six texts at their fixed places, later ones over earlier
-// ones; a wide negative x runs under "View:". The arrow square stays black.
+// Stats on: the six texts at their fixed places ("View:" and the angle moved
+// right, past the widest position). The arrow square stays black.
 TEST_F(FrameTest, StatsOnlyShowsTheSixTexts) {
     showStats = 1;
     showCompass = 0;
@@ -186,6 +186,45 @@ TEST_F(FrameTest, StatsOnlyShowsTheSixTexts) {
         EXPECT_EQ(Differences(panel, 0, 210, 320, 30), 0);
         EXPECT_TRUE(RectIs(screen, 0, 210, 30, 30, 0x000000));
         EXPECT_GT(CountNot(screen, 30, 210, 100, 30, 0x000000), 100);  // the texts are there
+    }
+}
+
+// The read-out never runs together: a position of one digit, of six (a maze
+// one column wide and 2045 rows tall reaches y 130848), or of the widest a
+// level file's start can give leaves every pixel of "View:" and the angle as
+// they are; the widest angle leaves every pixel of the positions.
+TEST_F(FrameTest, PositionsAndAngleNeverOverlap) {
+    showStats = 1;
+    showCompass = 0;
+    const auto panelAfter = [this](int32_t x, int32_t y, int32_t angle) {
+        Player = {x, y, angle};
+        DrawFrameOverJunk();
+        return Snapshot(screen);
+    };
+    const auto differing = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b, int left, int right) {
+        int count = 0;
+        for (int j = 210; j < 240; ++j) {
+            for (int i = left; i < right; ++i) count += a[j * 320 + i] != b[j * 320 + i];
+        }
+        return count;
+    };
+    const std::vector<Uint32> narrow = panelAfter(5, 5, 90);
+    struct Case {
+        int32_t x, y;
+    };
+    for (const Case& c : {Case{130848, 130848}, Case{-130848, -130848}, Case{-2147483616, -2147483616},
+                          Case{2147483552, 2147483552}}) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        const std::vector<Uint32> wide = panelAfter(c.x, c.y, 90);
+        EXPECT_GT(differing(narrow, wide, 30, VIEW_LABEL_X), 50);  // the positions did change
+        EXPECT_EQ(differing(narrow, wide, VIEW_LABEL_X, 320), 0);  // "View:" and the angle did not
+    }
+    const std::vector<Uint32> narrowAngle = panelAfter(-2147483616, -2147483616, 0);
+    for (int32_t angle : {359, -725, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(angle);
+        const std::vector<Uint32> wide = panelAfter(-2147483616, -2147483616, angle);
+        EXPECT_GT(differing(narrowAngle, wide, VIEW_LABEL_X, 320), 10);
+        EXPECT_EQ(differing(narrowAngle, wide, 0, VIEW_LABEL_X), 0);
     }
 }
 

@@ -17,6 +17,8 @@ constexpr Uint16 ARROW_SIDE = 30;
 // its label, the position values beside theirs.
 constexpr int STATS_LINE_1 = PANEL_Y;
 constexpr int STATS_LINE_2 = PANEL_Y + 13;
+constexpr int POSITION_LABEL_X = 32;
+constexpr int POSITION_VALUE_X = 44;
 
 int64_t Magnitude64(int64_t value) {
     return value < 0 ? -value : value;
@@ -73,12 +75,12 @@ void DrawFrame(SDL_Surface* surface) {
         SDL_FillRect(surface, &panel, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     if (showStats) {
-        DrawText(surface, "X:", 32, STATS_LINE_1, 255, 255, 255);
-        DrawNumber(surface, Player.x, 44, STATS_LINE_1, 255, 255, 255);
-        DrawText(surface, "Y:", 32, STATS_LINE_2, 255, 255, 255);
-        DrawNumber(surface, Player.y, 44, STATS_LINE_2, 255, 255, 255);
-        DrawText(surface, "View:", 64, STATS_LINE_1, 255, 255, 255);
-        DrawNumber(surface, Player.angle, 68, STATS_LINE_2, 255, 255, 255);
+        DrawText(surface, "X:", POSITION_LABEL_X, STATS_LINE_1, 255, 255, 255);
+        DrawNumber(surface, Player.x, POSITION_VALUE_X, STATS_LINE_1, 255, 255, 255);
+        DrawText(surface, "Y:", POSITION_LABEL_X, STATS_LINE_2, 255, 255, 255);
+        DrawNumber(surface, Player.y, POSITION_VALUE_X, STATS_LINE_2, 255, 255, 255);
+        DrawText(surface, "View:", VIEW_LABEL_X, STATS_LINE_1, 255, 255, 255);
+        DrawNumber(surface, Player.angle, VIEW_VALUE_X, STATS_LINE_2, 255, 255, 255);
     }
     DrawCompass(surface);
 }

@@ -10,6 +10,16 @@
 constexpr int32_t PANEL_Y = 210;
 constexpr int32_t PANEL_HEIGHT = 30;
 
+// Where the "View:" label and the angle below it stand in the stats. The
+// position values beside "X:" and "Y:" start at x 44; a level file may put
+// the start anywhere whose world units fit in 32 bits, so a position may be
+// as wide as "-2147483616" (74 pixels in the 12-point font, to x 118). The
+// label stands past that, so that no position runs under it, and the angle
+// (as wide as "-2147483648" from a level file's start angle) still fits in
+// the panel below it.
+constexpr int32_t VIEW_LABEL_X = 124;
+constexpr int32_t VIEW_VALUE_X = VIEW_LABEL_X + 4;
+
 // HUD flags, nonzero = shown. Set once at program start (stats off, compass
 // on) and changed only by the play loop's toggles.
 extern uint8_t showStats;
