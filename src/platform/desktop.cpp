@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop_icon.h"
 #include "platform/desktop_pad.h"
+#include "platform/fullscreen_memory.h"
 #include "platform/desktop_present.h"
 #include "platform/hotkeys.h"
 #include "platform/keymap.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr Uint32 PASSES_PER_SECOND = 60;
 constexpr Uint32 IDLE_MILLISECONDS = 5;
 constexpr const char* FULLSCREEN_VARIABLE = "QUORVEL_FULLSCREEN";
+constexpr const char* DESKTOP_ENTRY_ID = "org.quorvel.Quorvel";  // the desktop entry's StartupWMClass
 
 Uint32 pacingStart = 0;   // SDL ticks when the current run of steady passes began
 Uint32 pacedPasses = 0;   // passes presented since pacingStart
@@ -25,17 +28,27 @@ Uint32 pacedPasses = 0;   // passes presented since pacingStart
 HotkeyState hotkeyState;
 SDL_Surface* lastPresented = nullptr;
 
-void ToggleFullscreen() {
+// Switches between the window and full screen; true when it switched.
+bool ToggleFullscreen() {
     SDL_Surface* video = SDL_GetVideoSurface();
     if (video == nullptr || SDL_WM_ToggleFullScreen(video) == 0) {
         std::fprintf(stderr, "Full screen could not be switched: %s\n", SDL_GetError());
+        return false;
     }
+    return true;
+}
+
+// A switch by the player's hot key is kept for the next start.
+void SwitchAndRemember() {
+    if (!ToggleFullscreen()) return;
+    SDL_Surface* video = SDL_GetVideoSurface();
+    RememberFullscreen((video->flags & SDL_FULLSCREEN) != 0);
 }
 
 // Carries out a hot key; true when the key event is the game's to see.
 bool PassesHotkeys(const SDL_Event& event) {
     switch (ClassifyKey(&hotkeyState, event.key)) {
-        case HotkeyAction::ToggleFullscreen: ToggleFullscreen(); return false;
+        case HotkeyAction::ToggleFullscreen: SwitchAndRemember(); return false;
         case HotkeyAction::Screenshot: SaveScreenshot(lastPresented); return false;
         case HotkeyAction::Swallow: return false;
         case HotkeyAction::PassThrough: return true;
@@ -58,6 +71,10 @@ bool WindowInvisible() {
 void PlatformBeforeVideo() {
     // sdl12-compat reads its hints from the environment; keep what the user set.
     ChoosePresentPath();
+    // The window's class (X11) and application id (Wayland) name the desktop
+    // entry, so that a dock shows the window under the entry's name and icon.
+    setenv("SDL_VIDEO_X11_WMCLASS", DESKTOP_ENTRY_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_ENTRY_ID, 0);
     PadBeforeVideo();
 }
 
@@ -68,10 +85,13 @@ void PlatformVideoReady() {
         PlatformQuit(1);
     }
     SDL_WM_SetCaption("Quorvel! 3D", "Quorvel! 3D");
-    // A handheld's launcher (or a player) may ask for full screen from the
-    // start; F11 and Alt+Return still switch it back and forth.
+    SetWindowIcon();
+    // Full screen from the start when a handheld's launcher (or a player)
+    // asks for it, or when the player left the last run in full screen; F11
+    // and Alt+Return still switch it back and forth.
     const char* fullscreen = std::getenv(FULLSCREEN_VARIABLE);
-    if (fullscreen != nullptr && std::strcmp(fullscreen, "1") == 0) ToggleFullscreen();
+    const bool asked = fullscreen != nullptr && std::strcmp(fullscreen, "1") == 0;
+    if (asked || RememberedFullscreen()) ToggleFullscreen();
     PadVideoReady();
 }
 

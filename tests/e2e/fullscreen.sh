@@ -11,7 +11,11 @@
 #     Return alone is still Start (back to the menu);
 #   - smooth scaling, asked for with SDL12COMPAT_SCALE_METHOD=linear, blends
 #     the pixels instead;
-#   - QUORVEL_FULLSCREEN=1 starts the game in full screen.
+#   - QUORVEL_FULLSCREEN=1 starts the game in full screen;
+#   - full screen is remembered: left in full screen, the next start is full
+#     screen, left in the window, a window; the choice is the one line of
+#     $XDG_CONFIG_HOME/quorvel/desktop.conf, and a bad file there is ignored
+#     with one line on standard error.
 # Usage: bash tests/e2e/fullscreen.sh <game folder>   (for example build/game)
 # Set QUORVEL_E2E_KEEP to a folder to keep the screenshots.
 set -u
@@ -170,6 +174,7 @@ blurred=$(NotInBlocks "$WORK/smooth-picture.png" 4)
 echo "ok: SDL12COMPAT_SCALE_METHOD=linear gives smooth scaling ($blurred pixels blended)"
 Key Escape
 ExpectExit "Escape at the splash screen" 0
+rm -f "$XDG_CONFIG_HOME/quorvel/desktop.conf"  # left in full screen: the next part asks for it itself
 
 # 5. Asked for at the start, as the handheld's launch script does: the splash
 # screen is full screen and crisp, and F11 still gives the window back.
@@ -184,6 +189,52 @@ Switch F11 "$WINDOWED"
 echo "ok: QUORVEL_FULLSCREEN=1 starts in full screen; F11 gives the window back"
 Key Escape
 ExpectExit "Escape at the splash screen" 0
+
+# 6. Remembered between runs, as the player left it.
+MEMORY="$XDG_CONFIG_HOME/quorvel/desktop.conf"
+[ "$(cat "$MEMORY" 2>/dev/null)" = "fullscreen=0" ] || fail "F11 back to the window did not write fullscreen=0 to $MEMORY"
+LaunchGame
+WaitForWindow
+WaitForStartLine
+AwaitGeometry "$WINDOWED" || fail "left in the window, the next start is $(WindowGeometry), not the $WINDOWED window"
+FocusWindow
+sleep 0.5
+Switch F11 "$FULL" +0+0
+Key b
+sleep 0.3
+Key Escape   # at the menu: quit, still in full screen
+ExpectExit "Escape at the menu in full screen" 0
+[ "$(cat "$MEMORY")" = "fullscreen=1" ] || fail "$MEMORY holds \"$(cat "$MEMORY")\" after leaving in full screen"
+[ ! -e "$MEMORY.new" ] || fail "the temporary $MEMORY.new was left behind"
+LaunchGame
+WaitForWindow
+WaitForStartLine
+AwaitGeometry "$FULL" +0+0 || fail "left in full screen, the next start is $(WindowGeometry), not full screen"
+FocusWindow
+sleep 0.5
+ExpectCrispFullScreen remembered
+Switch alt+Return "$WINDOWED"
+CloseWindow
+ExpectExit "closing the window" 0
+LaunchGame
+WaitForWindow
+WaitForStartLine
+AwaitGeometry "$WINDOWED" || fail "switched back to the window, the next start is $(WindowGeometry)"
+Key Escape
+ExpectExit "Escape at the splash screen" 0
+echo "ok: full screen remembered in $MEMORY: left full, the next start is full; left in the window, a window"
+
+printf 'fullscreen=maybe\n' >"$MEMORY"
+LaunchGame
+WaitForWindow
+WaitForStartLine
+AwaitGeometry "$WINDOWED" || fail "with a bad $MEMORY the game started as $(WindowGeometry), not in the window"
+Key Escape
+ExpectExit "Escape at the splash screen" 0
+said=$(grep -c "desktop.conf" "$WORK/stderr.txt")
+[ "$said" -eq 1 ] || fail "a bad $MEMORY gave $said lines naming it on standard error, not one"
+[ "$(cat "$MEMORY")" = "fullscreen=maybe" ] || fail "the game changed the bad $MEMORY without a switch"
+echo "ok: a bad $MEMORY is ignored with one line: $(grep desktop.conf "$WORK/stderr.txt")"
 if [ -n "${QUORVEL_E2E_KEEP:-}" ]; then
     mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK"/*.png "$QUORVEL_E2E_KEEP/"
 fi

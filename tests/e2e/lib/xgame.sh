@@ -62,8 +62,11 @@ RequireTools() {
 
 # Makes the work folder /tmp/<name>-XXXXXX as $WORK and sets the traps that
 # end the game and the X server and remove the folder however the script ends.
+# The games started here keep their desktop choices (full screen) in
+# $WORK/config, never in the developer's own.
 MakeWorkFolder() {
     WORK=$(mktemp -d "/tmp/${1:?MakeWorkFolder needs a name}-XXXXXX") || fail "cannot make a temporary folder"
+    export XDG_CONFIG_HOME="$WORK/config"
     trap CleanUp EXIT
     trap 'exit 1' INT TERM HUP
 }
