@@ -23,6 +23,7 @@
 #include "quorvel-level/render.h"
 #include "shell/files.h"
 #include "shell/settings.h"
+#include "shell/version.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ const char* const MAIN_HELP =
     "  render FILE -o OUT.bmp   one frame of play from the start, as a picture\n"
     "  new W H [-o FILE]        a new solvable level of W x H cells\n"
     "\n"
-    "'quorvel-level help COMMAND' or 'quorvel-level COMMAND --help' tells more.\n";
+    "'quorvel-level help COMMAND' or 'quorvel-level COMMAND --help' tells more;\n"
+    "'quorvel-level --version' names the version.\n";
 
 const char* const CHECK_HELP =
     "usage: quorvel-level check FILE...\n"
@@ -396,6 +398,10 @@ int RunLevelTool(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (IsHelp(command)) {
         std::fputs(MAIN_HELP, stdout);
+        return STATUS_OK;
+    }
+    if (command == "--version") {
+        std::printf("quorvel-level (Quorvel! 3D) %s\n", GAME_VERSION);
         return STATUS_OK;
     }
     if (command == "help") {
