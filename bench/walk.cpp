@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
     BenchGameSetUp();
     const std::string level = argc > 1 && argv[1][0] != 0 ? argv[1] : LargestShippedLevel();
     const int passes = argc > 2 ? std::atoi(argv[2]) : 1000;
-    std::freopen("/dev/null", "w", stdout);  // the collision test's lines
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {  // the collision test's lines
+        std::perror("walk: /dev/null");
+        return 1;
+    }
     SetFontSize(MENU_FONT_SIZE);
     showStats = 1;
     showCompass = 1;

@@ -20,7 +20,7 @@ namespace {
 constexpr Uint32 PASSES_PER_SECOND = 60;
 constexpr Uint32 IDLE_MILLISECONDS = 5;
 constexpr const char* FULLSCREEN_VARIABLE = "QUORVEL_FULLSCREEN";
-constexpr const char* DESKTOP_ENTRY_ID = "org.quorvel.Quorvel";  // the desktop entry's StartupWMClass
+constexpr const char* DESKTOP_ENTRY_ID = "org.quorvel.quorvel";  // the desktop entry's StartupWMClass
 
 Uint32 pacingStart = 0;   // SDL ticks when the current run of steady passes began
 Uint32 pacedPasses = 0;   // passes presented since pacingStart

@@ -19,7 +19,7 @@ MakeWorkFolder quorvel-e2e-window
 StartXvfb 141 190
 CopyGame "$GAME_SOURCE"
 
-ENTRY="$SOURCE/dist/org.quorvel.Quorvel.desktop"
+ENTRY="$SOURCE/dist/org.quorvel.quorvel.desktop"
 ICONS="$GAME_SOURCE/../dist/icons"  # drawn by the build beside the game folder
 
 LaunchGame
