@@ -32,7 +32,7 @@ all: deps
 deps:
 	@sh scripts/install-deps play test deb
 
-.PHONY: game play-deps install deb
+.PHONY: game play-deps install uninstall deb
 
 # Only the game, its tools and what installing needs, with the players' packages.
 game: play-deps
@@ -44,6 +44,11 @@ play-deps:
 
 install: game
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes what the last make install from $(BUILD) put (its files, then the
+# folders it made once they are empty); players' own game folders stay.
+uninstall:
+	cmake -DINSTALL_RECORD=$(abspath $(BUILD))/installed.txt -P dist/uninstall.cmake
 
 deb: game
 	@sh scripts/install-deps deb

@@ -3,16 +3,23 @@
 # private Xvfb server:
 #   1. make install's files in a temporary DESTDIR, made read-only; HOME and
 #      XDG_DATA_HOME in a temporary folder. The launcher makes the player's
-#      game folder; a colour changed and saved in Settings is kept by the
-#      next start; the player's own lvl3.qlv is the level played, not the
-#      shipped one; the installed files are unchanged.
-#   2. The Debian package, built with cpack and accepted by lintian, unpacked
+#      game folder, whose font resolves to the system's although the staged
+#      tree's own link leads into the tree; a colour changed and saved in
+#      Settings is kept by the next start; the player's own lvl3.qlv is the
+#      level played, not the shipped one; the installed files are unchanged;
+#      --version names the game's version. Then make uninstall's script
+#      removes everything the install put, the DESTDIR itself included, and
+#      leaves the player's game folder.
+#   2. The Debian package, built with cpack; lintian -I --pedantic shows no
+#      tag at all (hardening, stripping: the spelling of the Info text is
+#      overridden, with the reason), its version is the game's; unpacked
 #      with dpkg -x into another read-only root. Its launcher, run for the
 #      same player (XDG_DATA_HOME unset now), keeps their settings and level
 #      and links their game folder to the package's data; the colour round
 #      trip works again.
-#   3. The desktop entry, the AppStream metainfo, the icons and the manual
-#      page, as installed.
+#   3. The desktop entry, the AppStream metainfo (appstreamcli validate
+#      --pedantic clean; its screenshot the picture make screenshots takes, at
+#      its size), the icons and the manual page, as installed.
 # Usage: bash tests/install/install.sh <build folder>
 set -u
 
@@ -38,16 +45,24 @@ mkdir -p "$PLAYER_HOME"
 # A level that is won where it starts: the start lies in the goal cell.
 OWN_LEVEL=$(printf '5\n5\n0\n3\n3\n3\n3\nXXXXX\nX000X\nX000X\nX000X\nXXXXX\n')
 
-# Gives the root $1 the package's one dependency that is not a library,
-# Liberation Sans, where the installed font link expects it: a link to this
-# machine's copy.
-ProvideFont() {
+# Checks that the installed font $2 of the root $1 is a relative link that,
+# installed at /, names this machine's Liberation Sans (the package's one
+# dependency that is not a library). Inside the staged root it leads nowhere;
+# the launcher links the player's folder to the system's copy instead.
+CheckFontLink() {
     local root=$1 link=$2 inside
     [ -L "$link" ] || fail "the installed font $link is not a link to the system's font"
+    case "$(readlink "$link")" in /*) fail "the font link $link is absolute: $(readlink "$link")" ;; esac
     inside=$(cd "$(dirname "$link")" && realpath -m "$(readlink "$link")")
     case "$inside" in "$root"/*) ;; *) fail "the font link $link leads out of its root: $inside" ;; esac
     [ -f "${inside#"$root"}" ] || fail "the font link $link names ${inside#"$root"}, which this machine lacks"
-    mkdir -p "$(dirname "$inside")" && ln -s "${inside#"$root"}" "$inside" || fail "cannot provide the font in $root"
+}
+
+# The player's game folder has a font that opens, and the game did not say
+# otherwise.
+ExpectFontFound() {
+    [ -f "$FOLDER/Quorvel/arial.ttf" ] || fail "$1: the player's Quorvel/arial.ttf leads nowhere ($(readlink "$FOLDER/Quorvel/arial.ttf"))"
+    ! grep -q "cannot use the font" "$WORK/stderr.txt" || fail "$1: the game found no font: $(cat "$WORK/stderr.txt")"
 }
 
 # Every file below $1 with its type, mode and contents.
@@ -128,7 +143,9 @@ IsWinScreen() {
 
 # --- 1. make install into a temporary DESTDIR ---------------------------
 ROOT="$WORK/root"
-DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr/local >"$WORK/install.log" 2>&1 ||
+RECORD="$WORK/install-record.txt"
+export QUORVEL_INSTALL_RECORD="$RECORD"  # the build folder's own record stays the developer's
+DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr/local --strip >"$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log" >&2; fail "cmake --install into $ROOT failed"; }
 LAUNCHER="$ROOT/usr/local/games/quorvel"
 DATA="$ROOT/usr/local/share/games/quorvel/Quorvel"
@@ -138,7 +155,10 @@ DATA="$ROOT/usr/local/share/games/quorvel/Quorvel"
 (cd "$BUILD/game/Quorvel" && ls | grep -vxE 'settings\.set(\.new)?') >"$WORK/built.txt"
 (cd "$DATA" && ls) >"$WORK/installed.txt"
 diff "$WORK/built.txt" "$WORK/installed.txt" >&2 || fail "the installed data differ from the build's game folder"
-ProvideFont "$ROOT" "$DATA/arial.ttf"
+CheckFontLink "$ROOT" "$DATA/arial.ttf"
+VERSION=$("$BUILD/game/quorvel" --version)
+[ "$("$LAUNCHER" --version)" = "$VERSION" ] || fail "quorvel --version says \"$("$LAUNCHER" --version)\", the game \"$VERSION\""
+echo "ok: the launcher's --version is the game's: $VERSION"
 help=$(env HOME="$PLAYER_HOME" XDG_DATA_HOME="$PLAYER_DATA" "$LAUNCHER" --help) &&
     grep -qF "$FOLDER" <<<"$help" || fail "quorvel --help does not name the player's game folder $FOLDER: $help"
 "$LAUNCHER" --fullscreen 2>/dev/null
@@ -152,14 +172,16 @@ chmod -R a-w "$ROOT"
 Manifest "$ROOT" >"$WORK/root-before.txt"
 
 ColourRoundTrip "$LAUNCHER" "make install" XDG_DATA_HOME="$PLAYER_DATA"
+ExpectFontFound "make install"
 Key y
 Key Escape
 ExpectExit "make install: Escape at the menu" 0
 
 for f in "$DATA"/*; do
+    [ "${f##*/}" = arial.ttf ] && continue  # the system's copy: ExpectFontFound
     [ "$(readlink "$FOLDER/Quorvel/${f##*/}")" = "$f" ] || fail "the game folder has no link to the installed ${f##*/}"
 done
-echo "ok: the game folder links to every installed data file"
+echo "ok: the game folder links to every installed data file, and its font to the system's"
 
 # The player's own lvl3.qlv in place of the link: the game plays it, and
 # wins at once.
@@ -185,13 +207,38 @@ Manifest "$ROOT" >"$WORK/root-after.txt"
 diff "$WORK/root-before.txt" "$WORK/root-after.txt" >&2 || fail "the installed files changed while the game ran"
 echo "ok: the installed files are unchanged"
 
+# make uninstall, as its rule runs it, on this install's record: nothing of
+# the install is left, not even the DESTDIR it made; the player's folder stays.
+chmod -R u+w "$ROOT"
+Manifest "$FOLDER" >"$WORK/player-before.txt"
+# Another program's entry, put in a shared folder after the install, stays.
+OTHER="$ROOT/usr/local/share/applications/other.desktop"
+echo "[Desktop Entry]" >"$OTHER"
+cmake -DINSTALL_RECORD="$RECORD" -P "$SOURCE/dist/uninstall.cmake" >"$WORK/uninstall.log" 2>&1 ||
+    { cat "$WORK/uninstall.log" >&2; fail "uninstalling failed"; }
+[ "$(cd "$ROOT" && find . -type f -o -type l)" = "./usr/local/share/applications/other.desktop" ] ||
+    { cat "$WORK/uninstall.log" >&2; fail "make uninstall left or took: $(cd "$ROOT" && find . -type f -o -type l | head -n 20 | tr '\n' ' ')"; }
+rm -r "${ROOT:?}"/usr/local/share/applications
+cmake -DINSTALL_RECORD="$RECORD" -P "$SOURCE/dist/uninstall.cmake" >/dev/null 2>&1 && fail "a second uninstall found a record"
+[ ! -e "$ROOT" ] || rmdir -p "$ROOT/usr/local/share" 2>/dev/null
+[ ! -e "$ROOT" ] || { cat "$WORK/uninstall.log" >&2; fail "make uninstall left: $(cd "$ROOT" && find . | head -n 20 | tr '\n' ' ')"; }
+Manifest "$FOLDER" >"$WORK/player-after.txt"
+diff "$WORK/player-before.txt" "$WORK/player-after.txt" >&2 || fail "make uninstall changed the player's game folder"
+grep -q 'uninstall:' "$SOURCE/Makefile" && grep -qF 'dist/uninstall.cmake' "$SOURCE/Makefile" ||
+    fail "the Makefile has no uninstall rule running dist/uninstall.cmake"
+echo "ok: make uninstall removed all $(grep -c '^-- Removing' "$WORK/uninstall.log") files and folders of the install, kept another program's file and the player's game folder"
+
 # --- 2. the Debian package ----------------------------------------------
 (cd "$BUILD" && cpack -G DEB -B "$WORK/deb") >"$WORK/cpack.log" 2>&1 ||
     { cat "$WORK/cpack.log" >&2; fail "cpack failed"; }
 DEB=$(ls "$WORK"/deb/quorvel_*.deb 2>/dev/null | head -n 1)
 [ -n "$DEB" ] || fail "cpack wrote no package"
-lintian --fail-on error "$DEB" >"$WORK/lintian.txt" 2>&1 || { cat "$WORK/lintian.txt" >&2; fail "lintian rejects $DEB"; }
-echo "ok: lintian accepts ${DEB##*/} ($(grep -c '^[EW]:' "$WORK/lintian.txt") errors and warnings)"
+lintian -I --pedantic --fail-on error,warning,info,pedantic "$DEB" >"$WORK/lintian.txt" 2>&1 ||
+    { cat "$WORK/lintian.txt" >&2; fail "lintian -I --pedantic finds fault with $DEB"; }
+! grep -qE '^[EWIPX]: ' "$WORK/lintian.txt" || { cat "$WORK/lintian.txt" >&2; fail "lintian -I --pedantic shows tags for $DEB"; }
+echo "ok: lintian -I --pedantic shows no tag for ${DEB##*/} (hardened, stripped)"
+[ "Quorvel! 3D $(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] ||
+    fail "the package is of version $(dpkg-deb -f "$DEB" Version), the game says \"$VERSION\""
 dpkg-deb -f "$DEB" Depends | grep -q 'libsdl' || fail "the package does not depend on SDL: $(dpkg-deb -f "$DEB" Depends)"
 # Installed with apt on a system that has none of its packages yet (an empty
 # dpkg status, simulated), it must bring sdl12-compat, not the old SDL 1.2.
@@ -205,7 +252,7 @@ echo "ok: apt installs the package with sdl12-compat"
 DEB_ROOT="$WORK/deb-root"
 dpkg -x "$DEB" "$DEB_ROOT" || fail "dpkg -x $DEB failed"
 DATA="$DEB_ROOT/usr/share/games/quorvel/Quorvel"
-ProvideFont "$DEB_ROOT" "$DATA/arial.ttf"
+CheckFontLink "$DEB_ROOT" "$DATA/arial.ttf"
 chmod -R a-w "$DEB_ROOT"
 Manifest "$DEB_ROOT" >"$WORK/deb-before.txt"
 
@@ -219,12 +266,13 @@ Key Escape
 ExpectExit "package: Escape at the menu" 0
 [ "$(cat "$FOLDER/Quorvel/lvl3.qlv")" = "$OWN_LEVEL" ] || fail "the package's launcher changed the player's own lvl3.qlv"
 for f in "$DATA"/*; do
-    [ "${f##*/}" = lvl3.qlv ] && continue
+    case "${f##*/}" in lvl3.qlv | arial.ttf) continue ;; esac
     [ "$(readlink "$FOLDER/Quorvel/${f##*/}")" = "$f" ] || fail "the game folder does not link to the package's ${f##*/}"
 done
 echo "ok: the package's launcher kept the player's files and linked the rest to its own data"
 
 ColourRoundTrip "$DEB_ROOT/usr/games/quorvel" "package" -u XDG_DATA_HOME
+ExpectFontFound "package"
 Key y
 Key Escape
 ExpectExit "package: Escape at the menu" 0
@@ -238,6 +286,22 @@ desktop-file-validate "$ENTRY" || fail "desktop-file-validate rejects the deskto
 # validate-tree also finds the desktop entry the metainfo names.
 appstreamcli validate-tree --no-net "$DEB_ROOT" >"$WORK/appstream.txt" 2>&1 ||
     { cat "$WORK/appstream.txt" >&2; fail "appstreamcli rejects the metainfo"; }
+METAINFO=$(ls "$DEB_ROOT"/usr/share/metainfo/*.metainfo.xml)
+appstreamcli validate --pedantic --no-net "$METAINFO" >"$WORK/appstream.txt" 2>&1 ||
+    { cat "$WORK/appstream.txt" >&2; fail "appstreamcli validate --pedantic rejects the metainfo"; }
+grep -qE '^[EWIP]: ' "$WORK/appstream.txt" && { cat "$WORK/appstream.txt" >&2; fail "appstreamcli validate --pedantic has remarks"; }
+# The screenshot: the picture make screenshots takes, at the homepage's
+# matching path, with its size; the release is the package's version.
+homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$METAINFO")
+image=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1x\2 \3|p' "$METAINFO")
+shot=${image#* }
+[ -n "$homepage" ] && [ "${shot#"$homepage"/}" != "$shot" ] || fail "the metainfo's screenshot $shot is not on its homepage $homepage"
+picture="$SOURCE/docs/${shot#"$homepage"/}"
+[ -f "$picture" ] || fail "the metainfo's screenshot $shot is not a picture make screenshots takes ($picture)"
+[ "$(ImageSize "$picture")" = "${image%% *}" ] || fail "the metainfo gives the screenshot as ${image%% *}, $picture is $(ImageSize "$picture")"
+grep -qF "<release version=\"$(dpkg-deb -f "$DEB" Version)\"" "$METAINFO" || fail "the metainfo's release is not the package's version"
+grep -q '<project_license>' "$METAINFO" && grep -q '<content_rating' "$METAINFO" || fail "the metainfo names no licence or content rating"
+echo "ok: the metainfo passes appstreamcli validate --pedantic; its screenshot is docs/${shot#"$homepage"/}"
 # The menu entry starts the launcher and shows the icon.
 exec_line=$(sed -n 's/^Exec=//p' "$ENTRY")
 [ -x "$DEB_ROOT/usr/games/$exec_line" ] || fail "the desktop entry runs \"$exec_line\", which is not in /usr/games"
