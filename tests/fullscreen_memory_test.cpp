@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/fullscreen_memory.h"
+#include "platform/desktop/fullscreen_memory.h"
 #include "support/fixture.h"
 
 namespace {

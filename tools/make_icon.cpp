@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/desktop_icon.h"
+#include "platform/desktop/desktop_icon.h"
 #include "png_file.h"
 
 namespace {

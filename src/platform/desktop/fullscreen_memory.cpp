@@ -1,4 +1,4 @@
-#include "platform/fullscreen_memory.h"
+#include "platform/desktop/fullscreen_memory.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The icon's shapes, sampled a few times per pixel so that every size is
 // drawn sharp from the shapes themselves.
-#include "platform/desktop_icon.h"
+#include "platform/desktop/desktop_icon.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
