@@ -222,7 +222,7 @@ IsWinScreen() {
         [ "$("$CONVERT" "$png" -crop 320x100+0+140 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
 }
 
-STATS=90x30+30+210     # the read-out of position and angle
+STATS=190x30+30+210    # the read-out of position and angle (the angle at x 128)
 COMPASS=30x30+0+210
 
 StatsShown() {
