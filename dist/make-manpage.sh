@@ -37,7 +37,9 @@ it runs in a window, with keys standing in for the handheld's controls, or
 with a gamepad.
 .B quorvel
 takes no options other than
-.BR \\-\\-help .
+.B \\-\\-help
+and
+.BR \\-\\-version .
 .SH KEYS
 .TS
 tab(@);
@@ -62,8 +64,8 @@ printf '%s\n' "$keys" | awk '/^\|/ { table = 1; next } table && NF' | roff | sed
 
 cat <<'EOF'
 .PP
-Alt+Return or F11 switches between the window and full screen; F12 saves a
-screenshot, quorvel\-shot\-001.bmp and on, in your game folder.
+Screenshots (F12) are saved as quorvel\-shot\-001.bmp and on, in your game
+folder.
 .SH FILES
 .TP
 .I $XDG_DATA_HOME/quorvel/
@@ -73,6 +75,11 @@ set), made at the first start. The game runs in it.
 .I Quorvel/settings.set
 In the game folder: the two wall colours, written when you leave Settings with
 select. Delete it to get the default colours back.
+.TP
+.I $XDG_CONFIG_HOME/quorvel/desktop.conf
+Whether the game starts in full screen (\fI~/.config/quorvel/desktop.conf\fR
+when XDG_CONFIG_HOME is not set): the one line fullscreen=1 or fullscreen=0,
+written when you switch.
 .TP
 .I Quorvel/lvlN.qlv
 In the game folder: the level files 0 to 24. Each is a link to the installed
