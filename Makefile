@@ -46,9 +46,11 @@ install: game
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # Removes what the last make install from $(BUILD) put (its files, then the
-# folders it made once they are empty); players' own game folders stay.
+# folders it made once they are empty), as its record says; players' own game
+# folders stay.
+INSTALL_RECORD ?= $(abspath $(BUILD))/installed.txt
 uninstall:
-	cmake -DINSTALL_RECORD=$(abspath $(BUILD))/installed.txt -P dist/uninstall.cmake
+	cmake -DINSTALL_RECORD=$(INSTALL_RECORD) -P dist/uninstall.cmake
 
 deb: game
 	@sh scripts/install-deps deb

@@ -207,25 +207,24 @@ Manifest "$ROOT" >"$WORK/root-after.txt"
 diff "$WORK/root-before.txt" "$WORK/root-after.txt" >&2 || fail "the installed files changed while the game ran"
 echo "ok: the installed files are unchanged"
 
-# make uninstall, as its rule runs it, on this install's record: nothing of
-# the install is left, not even the DESTDIR it made; the player's folder stays.
+# make uninstall on this install's record: nothing of the install is left,
+# not even the DESTDIR it made; the player's folder stays.
 chmod -R u+w "$ROOT"
 Manifest "$FOLDER" >"$WORK/player-before.txt"
 # Another program's entry, put in a shared folder after the install, stays.
 OTHER="$ROOT/usr/local/share/applications/other.desktop"
 echo "[Desktop Entry]" >"$OTHER"
-cmake -DINSTALL_RECORD="$RECORD" -P "$SOURCE/dist/uninstall.cmake" >"$WORK/uninstall.log" 2>&1 ||
-    { cat "$WORK/uninstall.log" >&2; fail "uninstalling failed"; }
+make -C "$SOURCE" --no-print-directory uninstall INSTALL_RECORD="$RECORD" >"$WORK/uninstall.log" 2>&1 ||
+    { cat "$WORK/uninstall.log" >&2; fail "make uninstall failed"; }
 [ "$(cd "$ROOT" && find . -type f -o -type l)" = "./usr/local/share/applications/other.desktop" ] ||
     { cat "$WORK/uninstall.log" >&2; fail "make uninstall left or took: $(cd "$ROOT" && find . -type f -o -type l | head -n 20 | tr '\n' ' ')"; }
 rm -r "${ROOT:?}"/usr/local/share/applications
-cmake -DINSTALL_RECORD="$RECORD" -P "$SOURCE/dist/uninstall.cmake" >/dev/null 2>&1 && fail "a second uninstall found a record"
+make -C "$SOURCE" --no-print-directory uninstall INSTALL_RECORD="$RECORD" >/dev/null 2>&1 &&
+    fail "a second make uninstall found a record"
 [ ! -e "$ROOT" ] || rmdir -p "$ROOT/usr/local/share" 2>/dev/null
 [ ! -e "$ROOT" ] || { cat "$WORK/uninstall.log" >&2; fail "make uninstall left: $(cd "$ROOT" && find . | head -n 20 | tr '\n' ' ')"; }
 Manifest "$FOLDER" >"$WORK/player-after.txt"
 diff "$WORK/player-before.txt" "$WORK/player-after.txt" >&2 || fail "make uninstall changed the player's game folder"
-grep -q 'uninstall:' "$SOURCE/Makefile" && grep -qF 'dist/uninstall.cmake' "$SOURCE/Makefile" ||
-    fail "the Makefile has no uninstall rule running dist/uninstall.cmake"
 echo "ok: make uninstall removed all $(grep -c '^-- Removing' "$WORK/uninstall.log") files and folders of the install, kept another program's file and the player's game folder"
 
 # --- 2. the Debian package ----------------------------------------------
