@@ -104,7 +104,8 @@ protected:
     std::vector<Uint32> ViewAlone() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
         DrawBackground(screen);
-        DrawWalls(screen, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle);
+        DrawWalls(screen, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle,
+                  WallColours);
         return Snapshot(screen);
     }
 
@@ -132,7 +133,7 @@ protected:
 
     void DrawFrameOverJunk() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
-        DrawFrame(screen);
+        DrawFrame(screen, WallColours);
     }
 
     // The picture index now in the arrow square, or -1 when none matches.

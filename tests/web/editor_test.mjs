@@ -1,5 +1,7 @@
 // End-to-end test of the level editor page in headless Chromium, used as an
 // author uses it, with the page served on 127.0.0.1:
+//   - a resize past the game's cell store is refused with the store's rule,
+//     and the size note gives the most rows the store holds at a width;
 //   - a small maze drawn with a click, a drag and the keyboard, with start,
 //     angle and goal, saved (a download): the desktop `quorvel-level check`
 //     finds no error in the saved file and `map` shows the drawn grid; a
@@ -138,6 +140,16 @@ async function SetNumber(page, selector, value) {
 // as drawn.
 async function DrawAndSave(page, address, downloads) {
   await OpenEditor(page, address);
+  // The game's cell store, as the module gives it: 43 wide holds 44 rows
+  // (43 x 47 cells), not 45 (43 x 48 = 2064 > 2048).
+  await SetNumber(page, '#width', 43);
+  const note = await page.evaluate(() => document.getElementById('size-note').textContent);
+  Check('at width 43 the size note gives the 44 rows the store holds', note === 'up to 44 rows at width 43', note);
+  await SetNumber(page, '#height', 45);
+  await page.click('#resize');
+  const refused = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('a 43 x 45 resize is refused by the store\'s rule',
+    refused === 'Size not changed: width x (height + 3) = 2064 is more than the 2048 cells the game holds.', refused);
   await SetNumber(page, '#width', 7);
   await SetNumber(page, '#height', 5);
   await page.click('#resize');
