@@ -230,7 +230,10 @@ TEST_F(KeyboardTest, EveryOtherKeyStaysAKey) {
         if (control.button >= 0) standIns.insert(control.key);
         else keyboardOnly.push_back(control.key);
     }
-    EXPECT_EQ(keyboardOnly.size(), 5u) << "Escape, Clear and s are the README's keyboard-only keys";
+    for (SDLKey menuKey : {SDLK_ESCAPE, SDLK_CLEAR, SDLK_s}) {
+        EXPECT_NE(std::find(keyboardOnly.begin(), keyboardOnly.end(), menuKey), keyboardOnly.end())
+            << "the README lists key " << menuKey << " as keyboard only";
+    }
     for (int key = SDLK_FIRST; key < SDLK_LAST; ++key) {
         if (standIns.count(key) != 0) continue;
         SCOPED_TRACE("key " + std::to_string(key));
