@@ -5,15 +5,15 @@
 
 #include <SDL.h>
 
-// Called by main before SDL_Init. Sets up what the window and the controls
-// need on this platform (on a desktop: the hints of the present path, the hint
-// that shows game controllers in one fixed layout and the window's class, each
-// unless the user set it).
+// Called by start-up (StartUp) before SDL_Init. Sets up what the window and
+// the controls need on this platform (on a desktop: the hints of the present
+// path, the hint that shows game controllers in one fixed layout and the
+// window's class, each unless the user set it).
 void PlatformBeforeVideo();
 
-// Called by main once the video mode is granted, before joystick 0 is opened
-// (on a desktop: the caption and the icon, full screen when asked for or
-// remembered; the pad's events, plain joysticks when no game controller is
+// Called by start-up once the video mode is granted, before joystick 0 is
+// opened (on a desktop: the caption and the icon, full screen when asked for
+// or remembered; the pad's events, plain joysticks when no game controller is
 // found, and a line on standard error naming the pad).
 void PlatformVideoReady();
 
