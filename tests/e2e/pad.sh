@@ -281,6 +281,19 @@ ExpectStatsChanged() {
     echo "ok: $3"
 }
 
+# The name the game is told for the virtual pad: "Virtual test pad" or
+# "Virtual test joystick", or SDL's own name on SDL2 older than 2.0.24.
+AttachedName() {
+    local name=""
+    for _ in $(seq 1 $((50 * SLOW))); do
+        name=$(awk '$1 == "attached" { sub(/^attached [^ ]+ [^ ]+ [^ ]+ /, ""); print; exit }' "$WORK/pad.log" 2>/dev/null)
+        [ -n "$name" ] && break
+        sleep 0.1
+    done
+    [ -n "$name" ] || fail "the virtual pad did not report its name"
+    echo "$name"
+}
+
 ExpectPadLine() {
     AwaitFileLine "$WORK/stderr.txt" 50 "$1" || fail "the game did not print \"$1\" on standard error"
     echo "ok: the game names its pad: $1"
@@ -304,7 +317,7 @@ ExpectQuit() {
 
 # 1. A game controller plays the whole game.
 LaunchPadGame
-ExpectPadLine "Gamepad: Virtual test pad (game controller)"
+ExpectPadLine "Gamepad: $(AttachedName) (game controller)"
 AwaitFileLine "$WORK/stdout.txt" 50 "If you can read this then your Serial Cable is working!" ||
     fail "no start-up line"
 Pad tap $PAD_SOUTH
@@ -454,7 +467,7 @@ echo "ok: the whole game played with the controller alone"
 # 2. A plain joystick: its buttons count by their own numbers (the stick's
 # directions 0..7, 8 Start, 12 A, 13 B, 15 Y).
 LaunchPadGame QUORVEL_PAD_KIND=joystick
-ExpectPadLine "Gamepad: Virtual test joystick (plain joystick, buttons by their numbers)"
+ExpectPadLine "Gamepad: $(AttachedName) (plain joystick, buttons by their numbers)"
 Pad tap 13
 WaitForScreen "the main menu after joystick button 13" IsMainMenu 1
 Pad tap 4
@@ -500,7 +513,8 @@ ExpectPadLine "Gamepad: none"
 AwaitFileLine "$WORK/stdout.txt" 50 "If you can read this then your Serial Cable is working!" ||
     fail "no start-up line"
 Pad attach
-ExpectPadLine "Gamepad: Virtual test pad (game controller)"
+name=$(AttachedName)
+ExpectPadLine "Gamepad: $name (game controller)"
 Pad tap $PAD_EAST
 WaitForScreen "the main menu after a button of the pad plugged in late" IsMainMenu 1
 Pad tap $PAD_DOWN
@@ -517,7 +531,7 @@ sleep 0.5
 WaitForScreen "the colour staying put once the pad holding right was pulled out" IsSettingsWithRed "$red"
 echo "ok: pulling the pad out lets go of the button it held"
 Pad attach
-AwaitErrorLines "Gamepad: Virtual test pad (game controller)" 2 || fail "plugging the pad in again was not reported"
+AwaitErrorLines "Gamepad: $name (game controller)" 2 || fail "plugging the pad in again was not reported"
 Pad tap $PAD_NORTH
 WaitForScreen "the main menu with the pad plugged in again" IsMainMenu 1
 PadLast tap $PAD_NORTH
