@@ -35,6 +35,17 @@ if [ "$(cat "$root/.quorvel-recipe" 2>/dev/null)" != "$recipe" ]; then
     for deb in "$apt"/cache/archives/*.deb; do
         dpkg-deb -x "$deb" "$root.tmp"
     done
+    # One library folder, as on a merged-/usr system: the loader looks in
+    # /lib/TRIPLET before /usr/lib/TRIPLET, and qemu-user takes a file missing
+    # from the root from this machine instead.
+    for dir in bin sbin lib; do
+        if [ -d "$root.tmp/$dir" ] && [ ! -L "$root.tmp/$dir" ]; then
+            mkdir -p "$root.tmp/usr/$dir"
+            cp -a "$root.tmp/$dir/." "$root.tmp/usr/$dir/"
+            rm -rf "${root:?}.tmp/$dir"
+        fi
+        ln -sfn "usr/$dir" "$root.tmp/$dir"
+    done
     ls "$apt"/cache/archives/*.deb | sed 's,.*/,,' >"$root.tmp/.quorvel-packages"
     rm -rf "$apt/cache/archives"
     mv "$root.tmp" "$root"
