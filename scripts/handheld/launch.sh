@@ -28,6 +28,7 @@ if [ -n "$controlfolder" ]; then
     # shellcheck disable=SC1090
     [ -n "${CFW_NAME:-}" ] && [ -f "$controlfolder/mod_${CFW_NAME}.txt" ] && source "$controlfolder/mod_${CFW_NAME}.txt"
     get_controls
+    # shellcheck disable=SC2154  # directory is control.txt's
     gamedir=/$directory/ports/quorvel3d
     # The firmware's mapping of the built-in pad, unless the user has one.
     if [ -z "${SDL_GAMECONTROLLERCONFIG:-}" ] && [ -n "${sdl_controllerconfig:-}" ]; then

@@ -95,13 +95,15 @@ one leaves them as they are. The game's messages go to `quorvel3d/log.txt`.
 
 ## Controls
 
+By the place of each button, whatever letter is printed on it:
+
 | Button | In the menus | In play |
 |--|--|--|
 | D-pad or left stick | move the selection; hold left/right to change a colour | walk and turn |
-| A (right face button) | select | show or hide the compass |
-| X (top face button) | back; on the main menu, quit | run while held |
-| B (bottom face button) | – | run while held |
-| Y (left face button) | – | show or hide the stats |
+| Right face button | select | show or hide the compass |
+| Top face button | back; on the main menu, quit | run while held |
+| Bottom face button | – | run while held |
+| Left face button | – | show or hide the stats |
 | Start | – | back to the menu |
 | Select | – | a new maze |
 | L1 / R1 | – | jump back to / store the position |

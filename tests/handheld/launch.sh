@@ -108,8 +108,9 @@ Launch QUORVEL_FULLSCREEN=1 SDL12COMPAT_OPENGL_SCALING=1 DEVICE_ARCH=armhf
 Expect "no PortMaster, the user's settings" "program=$folder/armhf/quorvel" "scaling=1 nearest 1"
 FakeUname x86_64
 Launch
-[ "$status" = 1 ] && echo "$output" | grep -q "no game for this processor (x86_64)" ||
+if [ "$status" != 1 ] || ! echo "$output" | grep -q "no game for this processor (x86_64)"; then
     Fail "a processor the package has no game for: status $status, output '$output'"
+fi
 [ -e "$record" ] && Fail "a program was started on a processor the package has no game for"
 
 echo "launch: $failures failures"

@@ -43,7 +43,8 @@ EmulateGame "$folder" "$arch" "$emulator" -E "LD_PRELOAD=$shim"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/quorvel-bus
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER-software}
 export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION-0}
-export DEVICE_ARCH=$(DeviceArch "$arch") XDG_DATA_HOME=$work/no-portmaster
+DEVICE_ARCH=$(DeviceArch "$arch")
+export DEVICE_ARCH XDG_DATA_HOME=$work/no-portmaster
 echo "pad $arch on $suite: $(grep -m1 -o 'libsdl2-2.0-0_[^_]*' "${emulator##* }/.quorvel-packages")"
 QUORVEL_PAD_SHIM=$shim QUORVEL_PAD_RUNNER=./quorvel3d.sh QUORVEL_E2E_SLOW=${QUORVEL_E2E_SLOW:-4} \
     bash "$root/tests/e2e/pad.sh" "$folder"

@@ -50,7 +50,8 @@ CONTROL
     unset DEVICE_ARCH
 else
     # The processor is told by uname -m, which here says x86_64.
-    export DEVICE_ARCH=$(DeviceArch "$arch")
+    DEVICE_ARCH=$(DeviceArch "$arch")
+    export DEVICE_ARCH
 fi
 echo "window $arch on $suite ($mode): $(grep -m1 -o 'libsdl2-2.0-0_[^_]*' "${emulator##* }/.quorvel-packages")"
 : >"$WORK/stdout.txt"
