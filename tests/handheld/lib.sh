@@ -3,7 +3,7 @@
 # architecture's programs run here. Sourced by the scripts beside it.
 
 HANDHELD_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-PORTS_ZIP=$HANDHELD_TOP/build-ports/quorvel3d.zip
+PORTS_ZIP=${PORTS_ZIP:-$HANDHELD_TOP/build-ports/quorvel3d.zip}
 
 # The processor's name on the device, and the package's folder of its game,
 # for ARCH (arm64 or armhf).
