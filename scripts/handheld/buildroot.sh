@@ -1,9 +1,9 @@
 #!/bin/sh
 # The handheld builds are made inside a Debian 11 (bullseye) system of their
 # own, so that the game and every library packed with it need nothing newer
-# of the device's C library than glibc 2.31 brings (Debian 11's) and, as the
-# game keeps to old interfaces, nothing newer than glibc 2.30 (the oldest
-# firmwares in use). Debian 11 has the cross compilers and the arm64 and
+# of the device's C library than Debian 11's glibc 2.31 has; what they do
+# ask for is older still, and tests/handheld/glibc.sh holds it to glibc 2.30,
+# the oldest firmwares'. Debian 11 has the cross compilers and the arm64 and
 # armhf libraries; sdl12-compat, which it lacks, is built there from a
 # newer release's source package.
 #
