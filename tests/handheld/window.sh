@@ -53,7 +53,10 @@ else
     DEVICE_ARCH=$(DeviceArch "$arch")
     export DEVICE_ARCH
 fi
-echo "window $arch on $suite ($mode): $(grep -m1 -o 'libsdl2-2.0-0_[^_]*' "${emulator##* }/.quorvel-packages")"
+sdl2=$(grep -m1 -o 'libsdl2-2.0-0_[0-9.]*[0-9]' "${emulator##* }/.quorvel-packages" | sed 's/.*_//')
+echo "window $arch on $suite ($mode): SDL2 $sdl2"
+# sdl12-compat names the SDL2 it talks to: the release's, not this machine's.
+export SDL12COMPAT_DEBUG_LOGGING=1
 : >"$WORK/stdout.txt"
 : >"$WORK/stderr.txt"
 started=$(date +%s.%N)
@@ -67,6 +70,9 @@ for _ in $(seq 1 100); do
 done
 grep -qxF "If you can read this then your Serial Cable is working!" "$output" ||
     fail "no start-up line in ${output#"$WORK"/}"
+grep -q "talking to SDL2 $sdl2\$" "$WORK/stderr.txt" "$output" ||
+    fail "the game did not run on $suite's SDL2 $sdl2: $(grep -h 'talking to' "$WORK/stderr.txt" "$output")"
+echo "ok: $arch: the game runs on $suite's SDL2 $sdl2"
 
 # The prompt "Press B to continue" lies at (75, 200) on the 320x240 screen.
 PROMPT=180x24+70+196
