@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test web serve-web
+.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test ports web serve-web
 
 # The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
 WEB_BUILD ?= build-web
@@ -91,25 +91,37 @@ soak: all
 bench: all web
 	bash bench/run.sh $(BUILD) $(WEB_BUILD)
 
-# One handheld build in build-$(ARCH)/ and its archive, build-$(ARCH)/quorvel3d-$(ARCH).tar.gz.
+# One handheld build in build-$(ARCH)/, made inside a Debian 11 system of its
+# own (scripts/handheld/buildroot.sh, kept in build-cache/handheld/) so that it
+# runs on firmwares with glibc 2.30, and gathered for the ports package in
+# build-$(ARCH)/handheld/.
 handheld:
 	@case " $(HANDHELD_ARCHS) " in *" $(ARCH) "*) ;; \
 		*) echo "make handheld: ARCH=$(ARCH) is not one of: $(HANDHELD_ARCHS)"; exit 1 ;; esac
-	@sh scripts/install-deps play arm
-	cmake -S . -B build-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(ARCH).cmake \
-		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(HANDHELD_TESTS) >/dev/null
-	cmake --build build-$(ARCH) -j $(JOBS)
-	sh scripts/handheld/pack.sh build-$(ARCH) $(ARCH)
+	@sh scripts/install-deps arm
+	sh scripts/handheld/buildroot.sh run sh -c 'cmake -S . -B build-$(ARCH) \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(ARCH).cmake -DCMAKE_BUILD_TYPE=Release \
+		-DBUILD_TESTING=$(HANDHELD_TESTS) >/dev/null && cmake --build build-$(ARCH) -j $(JOBS) && \
+		sh scripts/handheld/pack.sh build-$(ARCH) $(ARCH)'
 
-# Both handheld builds: their unit tests under qemu-user, their frames against
-# this machine's, their archives, and the arm64 game played under emulation.
+# The ports package of both handheld builds: build-ports/quorvel3d.zip.
+ports:
+	@for arch in $(HANDHELD_ARCHS); do $(MAKE) --no-print-directory handheld ARCH=$$arch || exit 1; done
+	sh scripts/handheld/ports.sh build-ports $(addprefix build-,$(HANDHELD_ARCHS))
+
+# Both handheld builds: their unit tests under qemu-user in the build system,
+# the C library versions they need, their frames against this machine's, the
+# ports package and its launch script, and both games played under emulation
+# on Debian 11 and Debian 12.
 handheld-test: all
 	@for arch in $(HANDHELD_ARCHS); do $(MAKE) --no-print-directory handheld ARCH=$$arch HANDHELD_TESTS=ON || exit 1; done
-	@for arch in $(HANDHELD_ARCHS); do (cd build-$$arch && ctest --output-on-failure --no-tests=error) || exit 1; done
+	sh scripts/handheld/ports.sh build-ports $(addprefix build-,$(HANDHELD_ARCHS))
+	@for arch in $(HANDHELD_ARCHS); do \
+		sh scripts/handheld/buildroot.sh run sh -c "cd build-$$arch && ctest --output-on-failure --no-tests=error" || exit 1; done
 	bash tests/handheld/run.sh $(BUILD) $(HANDHELD_ARCHS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS))
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS)) build-ports
 
 web: all
 	@sh scripts/install-deps web

@@ -1,14 +1,15 @@
 #!/bin/sh
-# Packs a cross build into one archive holding a game folder a handheld can
-# run as it stands:
-#   quorvel3d/quorvel       the game (finds lib/ beside itself by its run path)
-#   quorvel3d/quorvel3d.sh  the launch script
-#   quorvel3d/Quorvel/      the font, pictures and levels
-#   quorvel3d/lib/          SDL 1.2 (sdl12-compat), SDL_ttf 2.0 and what they
-#                           load in turn, except the C library
-#   quorvel3d/licenses/     the Debian copyright file of each package the
-#                           folder carries a part of (the libraries, the font)
+# Gathers what one cross build puts into the ports package, in
+# BUILD_DIR/handheld/quorvel3d/:
+#   DIR/quorvel     the game (finds DIR/lib/ by its run path); DIR is the
+#                   processor's name on the device: aarch64 or armhf
+#   DIR/lib/        SDL 1.2 (sdl12-compat), SDL_ttf 2.0 and what they load
+#                   in turn, except the C library
+#   Quorvel/        the font, pictures and levels
+#   licenses/       the Debian copyright file of each package the folder
+#                   carries a part of (the libraries, the font)
 # SDL2 is not bundled: its video driver and pad mapping are the device's.
+# scripts/handheld/ports.sh makes the package of both.
 #
 # Usage: scripts/handheld/pack.sh BUILD_DIR ARCH   (ARCH: arm64 or armhf)
 set -eu
@@ -16,21 +17,19 @@ set -eu
 build=$1
 arch=$2
 case "$arch" in
-    arm64) triplet=aarch64-linux-gnu ;;
-    armhf) triplet=arm-linux-gnueabihf ;;
+    arm64) triplet=aarch64-linux-gnu device=aarch64 ;;
+    armhf) triplet=arm-linux-gnueabihf device=armhf ;;
     *) echo "pack.sh: no handheld architecture '$arch' (arm64 or armhf)" >&2; exit 2 ;;
 esac
-here=$(cd "$(dirname "$0")" && pwd)
 game=$build/game
 stage=$build/handheld
 folder=$stage/quorvel3d
-archive=$build/quorvel3d-$arch.tar.gz
+libs=$folder/$device/lib
 
 rm -rf "$stage"
-mkdir -p "$folder/lib" "$folder/Quorvel" "$folder/licenses"
-"$triplet-strip" -o "$folder/quorvel" "$game/quorvel"
-cp "$here/launch.sh" "$folder/quorvel3d.sh"
-chmod 755 "$folder/quorvel" "$folder/quorvel3d.sh"
+mkdir -p "$libs" "$folder/Quorvel" "$folder/licenses"
+"$triplet-strip" -o "$folder/$device/quorvel" "$game/quorvel"
+chmod 755 "$folder/$device/quorvel"
 # The shipped data only: a settings file left by a test run stays behind.
 cp "$game"/Quorvel/arial.ttf "$game"/Quorvel/*.bmp "$game"/Quorvel/lvl*.qlv "$folder/Quorvel/"
 
@@ -78,7 +77,7 @@ while [ -n "$pending" ]; do
     next=""
     for name in $pending; do
         from_device "$name" && continue
-        [ -e "$folder/lib/$name" ] && continue
+        [ -e "$libs/$name" ] && continue
         source=""
         for dir in /usr/lib/$triplet /lib/$triplet; do
             if [ -e "$dir/$name" ]; then source=$dir/$name; break; fi
@@ -87,13 +86,10 @@ while [ -n "$pending" ]; do
             echo "pack.sh: $name, which the game needs, is not installed for $arch" >&2
             exit 1
         fi
-        "$triplet-strip" --strip-unneeded -o "$folder/lib/$name" "$source"
+        "$triplet-strip" --strip-unneeded -o "$libs/$name" "$source"
         license "$name" /usr/lib/$triplet /lib/$triplet
         next="$next $(needed "$source")"
     done
     pending=$next
 done
-
-tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner -czf "$archive.tmp" quorvel3d
-mv "$archive.tmp" "$archive"
-echo "$archive"
+echo "$folder"

@@ -210,6 +210,19 @@ ExpectStatsChanged() {
     echo "ok: $3"
 }
 
+# The name the game is told for the virtual pad: "Virtual test pad" or
+# "Virtual test joystick", or SDL's own name on SDL2 older than 2.0.24.
+AttachedName() {
+    local name=""
+    for _ in $(seq 1 $((50 * SLOW))); do
+        name=$(awk '$1 == "attached" { sub(/^attached [^ ]+ [^ ]+ [^ ]+ /, ""); print; exit }' "$WORK/pad.log" 2>/dev/null)
+        [ -n "$name" ] && break
+        sleep 0.1
+    done
+    [ -n "$name" ] || fail "the virtual pad did not report its name"
+    echo "$name"
+}
+
 ExpectPadLine() {
     AwaitLine "$1" stderr || fail "the game did not print \"$1\" on standard error"
     echo "ok: the game names its pad: $1"
@@ -222,7 +235,7 @@ ExpectNoKeys() {
 
 # 1. A game controller plays the whole game.
 LaunchPadGame
-ExpectPadLine "Gamepad: Virtual test pad (game controller)"
+ExpectPadLine "Gamepad: $(AttachedName) (game controller)"
 WaitForStartLine
 Pad tap $PAD_SOUTH
 ExpectScreen "the main menu after a button at the splash screen" IsMainMenu 1
@@ -371,7 +384,7 @@ echo "ok: the whole game played with the controller alone"
 # 2. A plain joystick: its buttons count by their own numbers (the stick's
 # directions 0..7, 8 Start, 12 A, 13 B, 15 Y).
 LaunchPadGame QUORVEL_PAD_KIND=joystick
-ExpectPadLine "Gamepad: Virtual test joystick (plain joystick, buttons by their numbers)"
+ExpectPadLine "Gamepad: $(AttachedName) (plain joystick, buttons by their numbers)"
 Pad tap 13
 ExpectScreen "the main menu after joystick button 13" IsMainMenu 1
 Pad tap 4
@@ -416,7 +429,8 @@ LaunchPadGame QUORVEL_PAD_ATTACH=later
 ExpectPadLine "Gamepad: none"
 WaitForStartLine
 Pad attach
-ExpectPadLine "Gamepad: Virtual test pad (game controller)"
+name=$(AttachedName)
+ExpectPadLine "Gamepad: $name (game controller)"
 Pad tap $PAD_EAST
 ExpectScreen "the main menu after a button of the pad plugged in late" IsMainMenu 1
 Pad tap $PAD_DOWN
@@ -433,7 +447,7 @@ sleep 0.5
 ExpectScreen "the colour staying put once the pad holding right was pulled out" IsSettingsWithRed "$red"
 echo "ok: pulling the pad out lets go of the button it held"
 Pad attach
-AwaitErrorLines "Gamepad: Virtual test pad (game controller)" 2 || fail "plugging the pad in again was not reported"
+AwaitErrorLines "Gamepad: $name (game controller)" 2 || fail "plugging the pad in again was not reported"
 Pad tap $PAD_NORTH
 ExpectScreen "the main menu with the pad plugged in again" IsMainMenu 1
 PadLast tap $PAD_NORTH

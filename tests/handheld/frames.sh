@@ -6,14 +6,18 @@
 # over anything but black (the two stats texts touching, the splash's shadows)
 # its edge pixels may differ by a few levels, and nowhere else.
 #
+# The ARCH build runs under qemu-user on Debian 12 with the libraries
+# gathered for the ports package.
+#
 # Usage: tests/handheld/frames.sh HOST_BUILD ARCH
 set -u
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 host=$1/game
 arch=$2
-cross=$(cd "$(dirname "$0")/../.." && pwd)/build-$arch/game
-read -r -a emulator <<<"$(Emulator "$arch")"
+cross=$HANDHELD_TOP/build-$arch/game
+read -r -a emulator <<<"$(Emulator "$arch" bookworm)"
+emulator+=(-E "LD_LIBRARY_PATH=$HANDHELD_TOP/build-$arch/handheld/quorvel3d/$(DeviceArch "$arch")/lib")
 TEXT_ROUNDING=4     # levels per channel
 PANEL_TOP=210       # the stats panel: rows 210..239
 

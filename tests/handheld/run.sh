@@ -1,6 +1,11 @@
 #!/bin/bash
-# The handheld tests after the cross builds: each build's frames against this
-# machine's and its archive, then the arm64 game played under emulation.
+# The handheld tests after the cross builds and the ports package: the C
+# library versions the package needs, its layout, its launch script with and
+# without PortMaster, each build's frames against this machine's, and both
+# games played under emulation on Debian 11 (glibc 2.31, SDL2 2.0.14) and
+# Debian 12 (glibc 2.36, SDL2 2.26): the arm64 game the whole pad
+# walkthrough, the armhf game by keys, started once through a stand-in
+# PortMaster. Each test's time is printed after it.
 #
 # Usage: tests/handheld/run.sh HOST_BUILD ARCH...
 set -u
@@ -10,13 +15,23 @@ shift
 status=0
 # The window helpers the host build made.
 export QUORVEL_E2E_HELPERS=${QUORVEL_E2E_HELPERS:-$(cd "$host" && pwd)/e2e-helpers}
+Run() {
+    local started=$SECONDS
+    bash "$@" || status=1
+    echo "time: $* took $((SECONDS - started)) s"
+}
+Run "$here/glibc.sh"
+Run "$here/package.sh"
+Run "$here/launch.sh"
 for arch in "$@"; do
-    bash "$here/frames.sh" "$host" "$arch" || status=1
-    bash "$here/archive.sh" "$arch" || status=1
+    Run "$here/frames.sh" "$host" "$arch"
 done
-# In a window: the arm64 game plays the whole pad walkthrough (its virtual pad
-# is built against the arm64 SDL2 headers); the armhf game starts and goes on
-# to the menu.
-case " $* " in *" arm64 "*) bash "$here/pad.sh" arm64 || status=1 ;; esac
-case " $* " in *" armhf "*) bash "$here/window.sh" armhf || status=1 ;; esac
+case " $* " in *" arm64 "*)
+    Run "$here/pad.sh" arm64 bullseye
+    Run "$here/pad.sh" arm64 bookworm ;;
+esac
+case " $* " in *" armhf "*)
+    Run "$here/window.sh" armhf bullseye portmaster
+    Run "$here/window.sh" armhf bookworm ;;
+esac
 exit $status

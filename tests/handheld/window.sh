@@ -1,27 +1,32 @@
 #!/bin/bash
-# The handheld game as a player gets it, in a real window: unpacked from its
-# archive and started by its launch script from another folder, the ARCH
-# program runs under qemu-user on a private Xvfb server, shows its splash
-# screen, goes on to the menu at a button, writes its settings into its own
-# folder and ends at Escape with status 0. (tests/handheld/pad.sh plays the
-# whole game with a pad; this needs no virtual pad built for ARCH.)
+# The handheld game as a player gets it, in a real window: unpacked from the
+# ports package into a ports folder and started by its launch script from
+# another folder, the ARCH program runs under qemu-user on a Debian system of
+# release SUITE (its C library and SDL2) on a private Xvfb server. It shows
+# its splash screen, goes on to the menu at a key, to play at another, walks
+# while Up is held, goes back to the menu at Return, and ends at Escape with
+# status 0, its settings written into its own folder.
+# With "portmaster", a stand-in PortMaster folder written here (control.txt
+# and its functions) tells the script where the ports folder is and what
+# processor the device has; the game's output then goes to log.txt in the
+# port folder. Without, the script finds the game beside itself.
 #
-# Usage: tests/handheld/window.sh ARCH
+# Usage: tests/handheld/window.sh ARCH SUITE [portmaster]
 set -u
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 arch=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
-emulator=$(Emulator "$arch") || exit 1
-source "$root/tests/e2e/lib/xgame.sh"
+suite=$2
+mode=${3:-plain}
+emulator=$(Emulator "$arch" "$suite") || exit 1
+source "$HANDHELD_TOP/tests/e2e/lib/xgame.sh"
 
-RequireTools Xvfb xdotool xwd convert
+RequireTools Xvfb xdotool xwd convert unzip
 MakeWorkFolder quorvel-handheld-window
-tar -C "$WORK" -xzf "$root/build-$arch/quorvel3d-$arch.tar.gz" || fail "the $arch archive cannot be unpacked"
-folder=$WORK/quorvel3d
-mv "$folder/quorvel" "$folder/quorvel.$arch"
-printf '#!/bin/sh\nexec %s ./quorvel.%s\n' "$emulator" "$arch" >"$folder/quorvel"
-chmod +x "$folder/quorvel"
+ports=$WORK/roms/ports
+UnpackPorts "$ports" || fail "the ports package cannot be unpacked"
+folder=$ports/quorvel3d
+EmulateGame "$folder" "$arch" "$emulator"
 StartXvfb 191 240
 
 # No GPU under emulation, and no session bus for SDL2 to start (its D-Bus
@@ -29,19 +34,69 @@ StartXvfb 191 240
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/quorvel-bus
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER-software}
 export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION-0}
-LaunchIn / "$folder/quorvel3d.sh"
+export XDG_DATA_HOME=$WORK/data
+output=$WORK/stdout.txt
+if [ "$mode" = portmaster ]; then
+    mkdir -p "$XDG_DATA_HOME/PortMaster"
+    cat >"$XDG_DATA_HOME/PortMaster/control.txt" <<CONTROL
+directory="${WORK#/}/roms"
+DEVICE_ARCH="$(DeviceArch "$arch")"
+ESUDO=""
+sdl_controllerconfig=""
+get_controls() { :; }
+pm_finish() { echo finished >"$WORK/pm_finish"; }
+CONTROL
+    output=$folder/log.txt
+    unset DEVICE_ARCH
+else
+    # The processor is told by uname -m, which here says x86_64.
+    DEVICE_ARCH=$(DeviceArch "$arch")
+    export DEVICE_ARCH
+fi
+sdl2=$(grep -m1 -o 'libsdl2-2.0-0_[0-9.]*[0-9]' "${emulator##* }/.quorvel-packages" | sed 's/.*_//')
+echo "window $arch on $suite ($mode): SDL2 $sdl2"
+# sdl12-compat names the SDL2 it talks to: the release's, not this machine's.
+export SDL12COMPAT_DEBUG_LOGGING=1
+started=$(date +%s.%N)
+LaunchIn / "$ports/Quorvel 3D.sh"
 WaitForWindow
-WaitForStartLine
+for _ in $(seq 1 100); do
+    grep -qxF "If you can read this then your Serial Cable is working!" "$output" 2>/dev/null && break
+    sleep 0.1
+done
+grep -qxF "If you can read this then your Serial Cable is working!" "$output" ||
+    fail "no start-up line in ${output#"$WORK"/}"
+grep -q "talking to SDL2 $sdl2\$" "$WORK/stderr.txt" "$output" ||
+    fail "the game did not run on $suite's SDL2 $sdl2: $(grep -h 'talking to' "$WORK/stderr.txt" "$output")"
+echo "ok: $arch: the game runs on $suite's SDL2 $sdl2"
 
 WaitForScreen ShowsPrompt 100 || fail "the splash prompt is not drawn ($(PromptPixels "$WORK/now.png") white pixels)"
 echo "ok: $arch: the splash screen and its prompt ($(PromptPixels "$WORK/now.png") white pixels)"
 
 FocusWindow
 Key b
-WaitForScreen ShowsNoPrompt 100 || fail "B did not leave the splash screen"
-GameRunning || fail "the game ended at B instead of showing the menu"
-echo "ok: $arch: B goes on to the menu"
+WaitForScreen IsMenu 100 || fail "b did not leave the splash screen for the menu"
+echo "ok: $arch: b goes on to the menu"
+Key b
+WaitForScreen IsPlay 100 || fail "b on the menu did not start play"
+Shot "$WORK/play-start.png" || fail "cannot capture the window"
+echo "ok: $arch: b on the menu starts play"
+xdotool keydown --window "$WINDOW" Up
+sleep 1
+xdotool keyup --window "$WINDOW" Up
+sleep 0.5
+Shot "$WORK/play-walked.png" || fail "cannot capture the window"
+changed=$(compare -metric AE "$WORK/play-start.png" "$WORK/play-walked.png" null: 2>&1)
+[ "${changed%%.*}" -gt 100 ] 2>/dev/null || fail "holding Up did not walk: $changed pixels changed"
+echo "ok: $arch: holding Up walks ($changed pixels of the view changed)"
+Key Return
+WaitForScreen IsMenu 100 || fail "Return in play did not go back to the menu"
 [ -f "$folder/Quorvel/settings.set" ] || fail "no settings file in the game's own Quorvel/"
 Key Escape
 ExpectExit "$arch: Escape at the menu" 0
+echo "ok: $arch on $suite: played in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s under emulation"
+if [ "$mode" = portmaster ]; then
+    [ -f "$WORK/pm_finish" ] || fail "the launch script did not call pm_finish"
+    echo "ok: the game's output went to log.txt in the port folder, and pm_finish was called"
+fi
 echo "PASS"

@@ -52,6 +52,12 @@
  *   key <type>    the game was given a keyboard event (SDL 1.2 type 2 or 3)
  *   error <text>  something failed; the pad does nothing more
  *
+ * The pad is attached with SDL_JoystickAttachVirtualEx, which names it, where
+ * both the headers it is built with and the SDL2 it meets have that (2.0.24
+ * and newer); with older ones (Debian 11's 2.0.14) SDL_JoystickAttachVirtual
+ * attaches the same buttons and axes under SDL's own name. The report lines
+ * give the name the game is told.
+ *
  * Build: cc -shared -fPIC -o virtual_pad.so virtual_pad.c \
  *            $(pkg-config --cflags sdl2) -ldl
  */
@@ -75,7 +81,15 @@
 #define SDL12_KEYUP 3
 
 typedef int (*InitSubSystemFn)(Uint32);
+#if SDL_VERSION_ATLEAST(2, 0, 24)
+#define HAVE_ATTACH_EX 1
 typedef int (*AttachVirtualExFn)(const SDL_VirtualJoystickDesc*);
+#else
+#define HAVE_ATTACH_EX 0
+typedef int (*AttachVirtualExFn)(const void*);
+#endif
+typedef int (*AttachVirtualFn)(SDL_JoystickType, int, int, int);
+typedef const char* (*NameForIndexFn)(int);
 typedef int (*DetachVirtualFn)(int);
 typedef SDL_Joystick* (*JoystickOpenFn)(int);
 typedef void (*JoystickCloseFn)(SDL_Joystick*);
@@ -90,7 +104,10 @@ typedef int (*RealPollEventFn)(void*);
 
 static struct {
     InitSubSystemFn initSubSystem;
-    AttachVirtualExFn attachVirtualEx;
+    AttachVirtualExFn attachVirtualEx;  /* NULL where SDL2 or its headers are older */
+    AttachVirtualFn attachVirtual;
+    NameForIndexFn joystickName;
+    NameForIndexFn controllerName;
     DetachVirtualFn detachVirtual;
     JoystickOpenFn joystickOpen;
     JoystickCloseFn joystickClose;
@@ -166,7 +183,9 @@ static int LoadSdl2(void) {
     } while (0)
     LOAD(getError, "SDL_GetError");
     LOAD(initSubSystem, "SDL_InitSubSystem");
-    LOAD(attachVirtualEx, "SDL_JoystickAttachVirtualEx");
+    LOAD(attachVirtual, "SDL_JoystickAttachVirtual");
+    LOAD(joystickName, "SDL_JoystickNameForIndex");
+    LOAD(controllerName, "SDL_GameControllerNameForIndex");
     LOAD(detachVirtual, "SDL_JoystickDetachVirtual");
     LOAD(joystickOpen, "SDL_JoystickOpen");
     LOAD(joystickClose, "SDL_JoystickClose");
@@ -176,6 +195,7 @@ static int LoadSdl2(void) {
     LOAD(getDeviceGuid, "SDL_JoystickGetDeviceGUID");
     LOAD(getGuidString, "SDL_JoystickGetGUIDString");
 #undef LOAD
+    if (HAVE_ATTACH_EX) *(void**)&sdl2.attachVirtualEx = dlsym(library, "SDL_JoystickAttachVirtualEx");
     return 1;
 }
 
@@ -184,24 +204,36 @@ static int IsPlainJoystick(void) {
     return kind != NULL && strcmp(kind, "joystick") == 0;
 }
 
-static void Attach(void) {
+static int AttachEx(int plain) {
+#if HAVE_ATTACH_EX
     SDL_VirtualJoystickDesc desc;
-    char guid[33];
-    const int plain = IsPlainJoystick();
-    if (padIndex >= 0) return;
     memset(&desc, 0, sizeof desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    if (plain) {
-        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-        desc.nbuttons = 19;
-        desc.name = "Virtual test joystick";
+    desc.type = plain ? SDL_JOYSTICK_TYPE_UNKNOWN : SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.nbuttons = plain ? 19 : 15;
+    desc.naxes = plain ? 0 : 6;
+    desc.name = plain ? "Virtual test joystick" : "Virtual test pad";
+    return sdl2.attachVirtualEx(&desc);
+#else
+    (void)plain;
+    return -1;
+#endif
+}
+
+static void Attach(void) {
+    char guid[33];
+    const int plain = IsPlainJoystick();
+    const char* name;
+    int controller;
+    if (padIndex >= 0) return;
+    /* A controller: 15 buttons, A .. d-pad right in SDL_GameControllerButton
+       order, and 6 axes (left stick, right stick, triggers). */
+    if (sdl2.attachVirtualEx != NULL) {
+        padIndex = AttachEx(plain);
     } else {
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.nbuttons = 15;  /* A .. d-pad right, in SDL_GameControllerButton order */
-        desc.naxes = 6;      /* left stick, right stick, triggers */
-        desc.name = "Virtual test pad";
+        padIndex = sdl2.attachVirtual(plain ? SDL_JOYSTICK_TYPE_UNKNOWN : SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                      plain ? 0 : 6, plain ? 19 : 15, 0);
     }
-    padIndex = sdl2.attachVirtualEx(&desc);
     if (padIndex < 0) {
         Fail("cannot attach the virtual pad");
         return;
@@ -216,9 +248,11 @@ static void Attach(void) {
         sdl2.setVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
         sdl2.setVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
     }
+    controller = sdl2.isGameController(padIndex) == SDL_TRUE;
+    name = controller ? sdl2.controllerName(padIndex) : sdl2.joystickName(padIndex);
     sdl2.getGuidString(sdl2.getDeviceGuid(padIndex), guid, (int)sizeof guid);
-    Report("attached %d %s %s %s", padIndex, sdl2.isGameController(padIndex) ? "controller" : "joystick", guid,
-           desc.name);
+    Report("attached %d %s %s %s", padIndex, controller ? "controller" : "joystick", guid,
+           name != NULL ? name : "");
 }
 
 static void Detach(void) {
