@@ -10,6 +10,7 @@
 
 #include "menu/menu.h"
 #include "shell/controls.h"
+#include "shell/files.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "platform/scripted.h"
@@ -39,6 +40,7 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
     WriteFile(SETTINGS_PATH, OLD_SETTINGS);
     LoadSettings();
     GetParam().arrange();
+    const fs::file_type typeBefore = fs::symlink_status(SETTINGS_PATH).type();
 
     ScriptStart(ChangeAndSave());
     StartCapture();
@@ -52,21 +54,30 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
     EXPECT_EQ(WallColours[1], 34);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_NE(output.find("settings.set"), std::string::npos) << output;
+    EXPECT_EQ(fs::symlink_status(SETTINGS_PATH).type(), typeBefore);  // a link or a folder stays what it was
     if (GetParam().oldFileKept) {
         ASSERT_FALSE(fs::is_symlink(SETTINGS_PATH));  // a full disk must not end up in its place
         EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
     }
     // Nothing half-written is left behind.
-    EXPECT_FALSE(fs::is_regular_file("Quorvel/settings.set.new"));
-    EXPECT_FALSE(fs::is_symlink("Quorvel/settings.set.new"));
+    for (const fs::directory_entry& entry : fs::directory_iterator("Quorvel")) {
+        EXPECT_FALSE(IsTemporaryName(entry.path().filename(), "settings.set")) << entry.path();
+    }
 }
 
 // Each fault works as root too, where permissions do not stop writes.
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFaultTest,
     ::testing::Values(
-        SaveFault{"TempCannotBeCreated", [] { fs::create_directory("Quorvel/settings.set.new"); }, true},
-        SaveFault{"DiskFull", [] { fs::create_symlink("/dev/full", "Quorvel/settings.set.new"); }, true},
+        // Marked read-only: refused whoever runs the game, never replaced.
+        SaveFault{"ReadOnlyFile", [] { fs::permissions(SETTINGS_PATH, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); }, true},
+        // A link to the device that is always full is written into, not replaced.
+        SaveFault{"LinkToAFullDevice",
+                  [] {
+                      fs::remove(SETTINGS_PATH);
+                      fs::create_symlink("/dev/full", SETTINGS_PATH);
+                  },
+                  false},
         SaveFault{"FileCannotBeReplaced",
                   [] {
                       fs::remove(SETTINGS_PATH);
