@@ -13,8 +13,8 @@
 #include <string>
 
 #include "fuzz/fuzz_setup.h"
-#include "shell/game.h"
-#include "shell/text.h"
+#include "base/screen.h"
+#include "base/text.h"
 
 namespace {
 

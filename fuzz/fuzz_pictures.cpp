@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_setup.h"
-#include "shell/game.h"
-#include "shell/pictures.h"
-#include "shell/text.h"
+#include "base/screen.h"
+#include "base/pictures.h"
+#include "base/text.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGameSetUp(argc, argv);

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/screenshot.h"
-#include "shell/files.h"
-#include "shell/game.h"
+#include "base/files.h"
+#include "base/screen.h"
+#include "platform/desktop/screenshot.h"
 #include "support/fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/files.h"
-#include "shell/settings.h"
+#include "base/files.h"
+#include "base/settings.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;

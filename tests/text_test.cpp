@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
-#include "shell/text.h"
+#include "base/screen.h"
+#include "base/text.h"
 #include "support/fixture.h"
 
 namespace {
@@ -300,8 +300,11 @@ TEST_F(TextTest, AFontThatCannotDrawTheGamesTextsIsRefused) {
 // string literals of the menu's texts and of every call that draws a text.
 TEST(GameCharacters, CoverEveryTextTheGameDraws) {
     const std::string source = QUORVEL_SOURCE_DIR;
-    const std::string files[] = {"src/menu/menu.cpp", "src/maze/selection.cpp", "src/maze/level.cpp",
-                                 "src/shell/game.cpp", "src/view/frame.cpp"};
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source + "/src")) {
+        const std::string file = std::filesystem::relative(entry.path(), source).string();
+        if (entry.path().extension() == ".cpp" && file != "src/base/text.cpp") files.push_back(file);
+    }
     const std::regex literal("\"((?:[^\"\\\\]|\\\\.)*)\"");
     int texts = 0;
     for (const std::string& file : files) {

@@ -1,4 +1,4 @@
-#include "shell/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 TTF_Font* currentFont = nullptr;
 
