@@ -95,12 +95,19 @@ TEST_F(FilesTest, ReplaceWritesWholeFileKeepsItsModeAndLeavesNoTemporary) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"view.bmp"});
 
-    // A new file gets what the umask leaves of rw for everyone.
+    // A new file gets what the umask leaves of rw for everyone, and always
+    // rw for its owner, so that the next save can replace it.
     const mode_t mask = umask(027);
     ASSERT_TRUE(ReplaceFile(Path("fresh.qlv").c_str(), "x", 1));
+    umask(0777);
+    ASSERT_TRUE(ReplaceFile(Path("private.qlv").c_str(), "x", 1));
+    ASSERT_TRUE(ReplaceFile(Path("private.qlv").c_str(), "y", 1));
     umask(mask);
     ASSERT_EQ(stat(Path("fresh.qlv").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat(Path("private.qlv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(Contents(Path("private.qlv")), "y");
 }
 
 // Links planted where a temporary might go, and a player's own file of the

@@ -193,10 +193,13 @@ bool WriteDevice(const std::string& path, const void* bytes, size_t size, std::s
     return true;
 }
 
+// What the umask leaves of read and write for everyone, and always read and
+// write for the owner, who must be able to save over the file again (the
+// browser's file system reports a umask of 777).
 mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | S_IRUSR | S_IWUSR;
 }
 
 enum class Existing {
