@@ -259,10 +259,11 @@ bool ReplaceFile(const char* path, const void* bytes, size_t size, std::string* 
 bool SaveNewFile(const char* path, const void* bytes, size_t size, std::string* why, bool* taken) {
     *taken = false;
     struct stat info {};
-    if (lstat(path, &info) == 0 || errno != ENOENT) {
+    if (lstat(path, &info) == 0) {
         *taken = true;
         return Fail(why, std::string("writing ") + path, EEXIST);
     }
+    if (errno != ENOENT) return Fail(why, std::string("writing ") + path, errno);
     Temporary temporary;
     if (!WriteTemporary(path, bytes, size, NewFileMode(), nullptr, &temporary, why)) return false;
     // A hard link fails if the name was taken meanwhile; where the filesystem
