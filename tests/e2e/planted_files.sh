@@ -6,9 +6,10 @@
 #      settings and F12 write neither through them nor over them;
 #      a settings.set of three values keeps the defaults for the other three
 #      (wall 2 drawn 185, 0, 3) with one line, and is left as it is until
-#      saved; a 32-bit splash whose spare byte is 1 is drawn opaque; an
-#      arrow flagged as run-length coded at 24 bits and a backdrop holding a
-#      JPEG are refused, each in one line naming the cause;
+#      saved; a 32-bit splash whose spare byte is 1 is drawn opaque; arrows
+#      flagged as run-length coded at 24 bits, with pixels inside the
+#      headers or with no palette, and a backdrop holding a JPEG are
+#      refused, each in one line naming the cause;
 #   2. a read-only settings.set is not replaced (one line, the game goes on),
 #      a settings.set that is a link to /dev/full is written into and says
 #      "No space left on device", and a replaced file keeps its mode;
@@ -17,7 +18,8 @@
 #   4. 50 rounds of kill -9 at random moments while the game saves its
 #      settings over and over: settings.set is always six whole lines the
 #      game wrote, the planted link and its victim are never touched, and
-#      every temporary left behind is a plain file of the game's own.
+#      every temporary left behind is a plain file of the game's own, and
+#      the next save, once they are stale, removes them.
 # Usage: bash tests/e2e/planted_files.sh <game folder>   (for example build/game)
 set -u
 
@@ -84,6 +86,8 @@ ln -s "$VICTIM" "$WORK/game/quorvel-shot-001.bmp.new"
 $HOSTILE spare32 "$GAME_SOURCE/Quorvel/splash.bmp" "$Q/splash.bmp" 1 || fail "cannot make the 32-bit splash"
 $HOSTILE flag "$GAME_SOURCE/Quorvel/arrow5.bmp" "$Q/arrow5.bmp" 1 || fail "cannot make the flagged arrow"
 $HOSTILE flag "$GAME_SOURCE/Quorvel/screenshot.bmp" "$Q/screenshot.bmp" 4 || fail "cannot make the JPEG backdrop"
+$HOSTILE offset "$GAME_SOURCE/Quorvel/arrow6.bmp" "$Q/arrow6.bmp" 14 || fail "cannot make the arrow with offset 14"
+$HOSTILE nopalette "$Q/arrow7.bmp" || fail "cannot make the arrow with no palette"
 StartAtSplash
 Shot "$WORK/splash.png" || fail "cannot capture the splash screen"
 for point in "60 5" "160 120" "300 60"; do
@@ -97,6 +101,8 @@ echo "ok: a 32-bit splash whose spare byte is 1 is drawn opaque"
 ExpectError "Quorvel/settings.set: values 4 to 6 are missing or not numbers; the default colours are used for those"
 ExpectLines "settings.set" 1
 ExpectError "Quorvel/arrow5.bmp: picture not loaded (8-bit run-length coding declared for a 24-bit picture)"
+ExpectError "Quorvel/arrow6.bmp: picture not loaded (its pixels are said to start at byte 14, inside its 54 bytes of headers)"
+ExpectError "Quorvel/arrow7.bmp: picture not loaded (an 8-bit picture with no palette)"
 [ "$(printf '10\n20\n30\n')" = "$(cat "$Q/settings.set")" ] || fail "start-up rewrote the short settings file"
 Key b
 ExpectError "Quorvel/screenshot.bmp: picture not loaded (it holds a JPEG picture"
@@ -214,6 +220,18 @@ for round in $(seq 1 "$KILL_ROUNDS"); do
 done
 saved=$(head -n 1 "$Q/settings.set")
 [ "$saved" != 108 ] || fail "after $KILL_ROUNDS rounds wall 1 red is still 108: the saves did not happen"
+# A save once they are stale (a few seconds old, no run holding them)
+# removes the temporaries killed saves left, and one as a power cut leaves it.
+printf '1\n2\n' >"$Q/.settings.set.new-Zz9Zz9"
+touch -d '1 hour ago' "$Q/.settings.set.new-Zz9Zz9"
+sleep 6
+StartAtSplash
+Key b
+SaveFromMenu 0.1
+xdotool key --window "$WINDOW" Escape 2>/dev/null
+ExpectExit "Escape at the menu after the kills" 0
+! compgen -G "$Q/.settings.set.new-*" >/dev/null || fail "stale temporaries were not removed: $(ls -a "$Q" | grep '^\.settings')"
+[ "$(cat "$VICTIM")" = precious ] && [ -L "$Q/settings.set.new" ] || fail "the planted link was touched by the clean-up"
 echo "ok: $KILL_ROUNDS rounds of kill -9 while saving: settings.set always six whole lines (wall 1 red now $saved), $leftover rounds left a temporary behind, the planted link never followed"
 
 echo "PASS"
