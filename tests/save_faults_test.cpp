@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "base/controls.h"
+#include "base/files.h"
 #include "base/settings.h"
 #include "menu/menu.h"
-#include "base/files.h"
 #include "platform/scripted/scripted.h"
 #include "support/fixture.h"
 
@@ -25,6 +25,7 @@ struct SaveFault {
     const char* name;
     std::function<void()> arrange;  // breaks the folder; runs in the game folder
     bool oldFileKept;               // false when settings.set itself is what is broken
+    bool rootWrites;                // permission bits, which do not stop root
 };
 
 class SaveFaultTest : public VideoTest, public ::testing::WithParamInterface<SaveFault> {};
@@ -40,57 +41,12 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
     WriteFile(SETTINGS_PATH, OLD_SETTINGS);
     LoadSettings();
     GetParam().arrange();
+    if (GetParam().rootWrites && access("Quorvel", W_OK) == 0) {
+        chmod("Quorvel", 0755);
+        GTEST_SKIP() << "permission bits do not stop this user (root)";
+    }
     const fs::file_type typeBefore = fs::symlink_status(SETTINGS_PATH).type();
-
-    ScriptStart(ChangeAndSave());
-    StartCapture();
-    StartErrorCapture();
-    RunMenuLoop();
-    std::string output = StopErrorCapture();
-    EXPECT_EQ(StopCapture(), "");
-
-    EXPECT_EQ(ScriptEventsLeft(), 0u);
-    EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
-    EXPECT_EQ(WallColours[1], 34);
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_NE(output.find("settings.set"), std::string::npos) << output;
-    EXPECT_EQ(fs::symlink_status(SETTINGS_PATH).type(), typeBefore);  // a link or a folder stays what it was
-    if (GetParam().oldFileKept) {
-        ASSERT_FALSE(fs::is_symlink(SETTINGS_PATH));  // a full disk must not end up in its place
-        EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
-    }
-    // Nothing half-written is left behind.
-    for (const fs::directory_entry& entry : fs::directory_iterator("Quorvel")) {
-        EXPECT_FALSE(IsTemporaryName(entry.path().filename(), "settings.set")) << entry.path();
-    }
-}
-
-// Each fault works as root too, where permissions do not stop writes.
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SaveFaultTest,
-    ::testing::Values(
-        // Marked read-only: refused whoever runs the game, never replaced.
-        SaveFault{"ReadOnlyFile", [] { fs::permissions(SETTINGS_PATH, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); }, true},
-        // A link to the device that is always full is written into, not replaced.
-        SaveFault{"LinkToAFullDevice",
-                  [] {
-                      fs::remove(SETTINGS_PATH);
-                      fs::create_symlink("/dev/full", SETTINGS_PATH);
-                  },
-                  false},
-        SaveFault{"FileCannotBeReplaced",
-                  [] {
-                      fs::remove(SETTINGS_PATH);
-                      fs::create_directory(SETTINGS_PATH);
-                  },
-                  false}),
-    [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
-
-TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
-    WriteFile(SETTINGS_PATH, OLD_SETTINGS);
-    LoadSettings();
-    ASSERT_EQ(chmod("Quorvel", 0555), 0);
+    const fs::perms permsBefore = fs::status(SETTINGS_PATH).permissions();
 
     ScriptStart(ChangeAndSave());
     StartCapture();
@@ -101,9 +57,42 @@ TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
     chmod("Quorvel", 0755);
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);
-    EXPECT_EQ(WallColours[0], 13);
+    EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
+    EXPECT_EQ(WallColours[1], 34);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
+    EXPECT_NE(output.find("settings.set"), std::string::npos) << output;
+    EXPECT_EQ(fs::symlink_status(SETTINGS_PATH).type(), typeBefore);  // a link or a folder stays what it was
+    if (GetParam().oldFileKept) {
+        ASSERT_FALSE(fs::is_symlink(SETTINGS_PATH));  // a full disk must not end up in its place
+        EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
+        EXPECT_EQ(fs::status(SETTINGS_PATH).permissions(), permsBefore);  // a read-only file stays read-only
+    }
+    // Nothing half-written is left behind.
+    for (const fs::directory_entry& entry : fs::directory_iterator("Quorvel")) {
+        EXPECT_FALSE(IsTemporaryName(entry.path().filename(), "settings.set")) << entry.path();
+    }
 }
+
+// Every fault but the read-only folder works as root too.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFaultTest,
+    ::testing::Values(
+        // Marked read-only: refused whoever runs the game, never replaced.
+        SaveFault{"ReadOnlyFile", [] { fs::permissions(SETTINGS_PATH, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); }, true, false},
+        // A link to the device that is always full is written into, not replaced.
+        SaveFault{"LinkToAFullDevice",
+                  [] {
+                      fs::remove(SETTINGS_PATH);
+                      fs::create_symlink("/dev/full", SETTINGS_PATH);
+                  },
+                  false, false},
+        SaveFault{"FileCannotBeReplaced",
+                  [] {
+                      fs::remove(SETTINGS_PATH);
+                      fs::create_directory(SETTINGS_PATH);
+                  },
+                  false, false},
+        SaveFault{"ReadOnlyFolder", [] { chmod("Quorvel", 0555); }, true, true}),
+    [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,21 +38,6 @@ protected:
         GameFolderTest::SetUp();
         WallColours = {0, 0, 0, 0, 0, 0};
     }
-
-    // What every failed save must do: the old file stays byte for byte, one line
-    // says so, and the colours in memory stay in effect.
-    void ExpectSaveKeepsOldFile(const std::string& oldFile) {
-        WallColours = {9, 8, 7, 6, 5, 4};
-        StartCapture();
-        StartErrorCapture();
-        SaveSettings();
-        std::string printed = StopErrorCapture();
-        EXPECT_EQ(StopCapture(), "");
-        EXPECT_EQ(CountLines(printed), 1) << printed;
-        EXPECT_NE(printed.find(SETTINGS_PATH), std::string::npos) << printed;
-        EXPECT_EQ(ReadFile(SETTINGS_PATH), oldFile);
-        EXPECT_EQ(WallColours, (Colours{9, 8, 7, 6, 5, 4}));
-    }
 };
 
 }  // namespace
@@ -172,37 +157,4 @@ TEST_F(SettingsTest, SaveWritesEveryValueInFullAndLoadsBackTheSame) {
     WallColours = {0, 0, 0, 0, 0, 0};
     LoadSettings();
     EXPECT_EQ(WallColours, saved);
-}
-
-TEST_F(SettingsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
-    WriteFile(SETTINGS_PATH, "1\n2\n3\n4\n5\n6 ");
-    fs::permissions("Quorvel", fs::perms::owner_read | fs::perms::owner_exec);
-    if (access("Quorvel", W_OK) == 0) GTEST_SKIP() << "permission bits do not stop this user (root)";
-    ExpectSaveKeepsOldFile("1\n2\n3\n4\n5\n6 ");
-}
-
-// Whoever runs the game, a settings file marked read-only is kept byte for
-// byte, with its permissions.
-TEST_F(SettingsTest, SaveOverAReadOnlyFileKeepsIt) {
-    WriteFile(SETTINGS_PATH, "1\n2\n3\n4\n5\n6 ");
-    ASSERT_EQ(chmod(SETTINGS_PATH, 0444), 0);
-    ExpectSaveKeepsOldFile("1\n2\n3\n4\n5\n6 ");
-    struct stat info {};
-    ASSERT_EQ(stat(SETTINGS_PATH, &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
-
-    EXPECT_TRUE(NoTemporaryLeft());
-}
-
-TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
-    fs::create_directory(SETTINGS_PATH);
-    WallColours = DEFAULT_WALL_COLOURS;
-    StartCapture();
-    StartErrorCapture();
-    SaveSettings();
-    std::string printed = StopErrorCapture();
-    EXPECT_EQ(StopCapture(), "");
-    EXPECT_EQ(CountLines(printed), 1) << printed;
-    EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));
-    EXPECT_TRUE(NoTemporaryLeft());
 }

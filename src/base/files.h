@@ -11,8 +11,8 @@
 // game folder can hold the game. On failure returns null and, when why is not
 // null, sets *why to the reason ("No such file or directory", "not a regular
 // file", ...); errno is ENOENT only when the file does not exist.
-// Callers: the level loader, the maze selection, the settings, the pictures,
-// the level tool.
+// Callers: the level loader (and through it the maze selection), the
+// settings, the pictures, the font, the level tool.
 std::FILE* OpenRegularFile(const char* path, const char** why = nullptr);
 
 // Writes size bytes as the file at path. On success returns true; on failure
@@ -26,7 +26,7 @@ std::FILE* OpenRegularFile(const char* path, const char** why = nullptr);
 //   permissions; a file with no write permission is refused, not replaced.
 // - A character device or a FIFO (/dev/stdout, a pipe) is written to as it is.
 // - Anything else (a folder, a socket) is refused.
-// Callers: the settings save, the level tool's outputs.
+// Callers: the settings save, the level tool's outputs and the icon tool.
 bool ReplaceFile(const char* path, const void* bytes, size_t size, std::string* why = nullptr);
 
 // As ReplaceFile for a name that must not exist yet: the file appears whole
