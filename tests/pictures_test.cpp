@@ -244,7 +244,7 @@ TEST_F(PictureTest, PicturesThatContradictTheirHeadersAreRefused) {
         {"bit fields' masks overlapped", form(32, 3, 54, "", 64), "start at byte 54, inside its 66 bytes of headers"},
         {"8 bits, no palette", form(8, 0, 0, "", 16), "an 8-bit picture with no palette"},
         {"4 bits, no palette", form(4, 0, 0, "", 16), "a 4-bit picture with no palette"},
-        {"1 bit, no palette, run-length coded 8-bit", form(8, 1, 0, "", 16), "an 8-bit picture with no palette"},
+        {"run-length coded 8 bits, no palette", form(8, 1, 0, "", 16), "an 8-bit picture with no palette"},
         {"RLE8 on 24 bits", form(24, 1, 0, "", 48), "8-bit run-length coding declared for a 24-bit picture"},
         {"RLE4 on 8 bits", form(8, 2, 0, palette, 16), "4-bit run-length coding declared for an 8-bit picture"},
         {"bit fields on 24 bits", form(24, 3, 0, std::string(12, '\0'), 48), "colour masks declared for a 24-bit picture"},
