@@ -1,12 +1,19 @@
 // Opening only regular files, and replacing a file only once its new contents
 // are written.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,28 +76,174 @@ TEST_F(FilesTest, OpensOnlyRegularFilesAndNeverBlocks) {
     EXPECT_EQ(OpenRegularFile("/dev/zero"), nullptr);
 }
 
-TEST_F(FilesTest, ReplaceWritesWholeFileAndLeavesNoTemporary) {
+// Every name in the folder, so that a test sees any file left behind.
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FilesTest, ReplaceWritesWholeFileKeepsItsModeAndLeavesNoTemporary) {
     const std::string target = Path("view.bmp");
     std::ofstream(target) << "old";
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     ASSERT_TRUE(ReplaceFile(target.c_str(), "new contents", 12));
     EXPECT_EQ(Contents(target), "new contents");
-    EXPECT_FALSE(fs::exists(target + ".new"));
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"view.bmp"});
+
+    // A new file gets what the umask leaves of rw for everyone, and always
+    // rw for its owner, so that the next save can replace it.
+    const mode_t mask = umask(027);
+    ASSERT_TRUE(ReplaceFile(Path("fresh.qlv").c_str(), "x", 1));
+    umask(0777);
+    ASSERT_TRUE(ReplaceFile(Path("private.qlv").c_str(), "x", 1));
+    ASSERT_TRUE(ReplaceFile(Path("private.qlv").c_str(), "y", 1));
+    umask(mask);
+    ASSERT_EQ(stat(Path("fresh.qlv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat(Path("private.qlv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(Contents(Path("private.qlv")), "y");
+}
+
+// Links planted where a temporary might go, and a player's own file of the
+// old temporary name, are never written through, replaced or removed.
+TEST_F(FilesTest, PlantedLinksAndOthersFilesBesideTheTargetAreNeverTouched) {
+    const std::string victim = Path("victim.txt");
+    std::ofstream(victim) << "precious";
+    std::ofstream(Path("out.qlv.new")) << "the player's own";
+    fs::create_symlink(victim, Path(".out.qlv.new-AAAAAA"));
+    fs::create_symlink(victim, Path(".out.qlv.new-"));
+    const std::vector<std::string> before = Names(dir);
+    for (int round = 0; round < 50; ++round) ASSERT_TRUE(ReplaceFile(Path("out.qlv").c_str(), "level", 5));
+    EXPECT_EQ(Contents(victim), "precious");
+    EXPECT_EQ(Contents(Path("out.qlv.new")), "the player's own");
+    EXPECT_TRUE(fs::is_symlink(Path(".out.qlv.new-AAAAAA")));
+    EXPECT_FALSE(fs::is_symlink(Path("out.qlv")));
+    EXPECT_EQ(Contents(Path("out.qlv")), "level");
+    std::vector<std::string> after = before;
+    after.push_back("out.qlv");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(Names(dir), after);
+}
+
+// A temporary left by a run killed while writing is removed by the next
+// save, unless a run still holds it or it changed in the last seconds.
+TEST_F(FilesTest, StaleTemporariesAreRemovedOnlyWhenNoRunWritesThem) {
+    const std::string stale = Path(".settings.set.new-Ab12Cd");
+    const std::string fresh = Path(".settings.set.new-Ef34Gh");
+    const std::string held = Path(".settings.set.new-Ij56Kl");
+    const std::string other = Path(".level.qlv.new-Mn78Op");  // another file's
+    for (const std::string& path : {stale, fresh, held, other}) std::ofstream(path) << "part of a save";
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& path : {stale, held, other}) fs::last_write_time(path, hourAgo);
+    const int lock = open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+    ASSERT_TRUE(ReplaceFile(Path("settings.set").c_str(), "1\n", 2));
+    close(lock);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(IsTemporaryName(".settings.set.new-Ab12Cd", "settings.set"));
+    EXPECT_FALSE(IsTemporaryName("settings.set.new", "settings.set"));
+    EXPECT_FALSE(IsTemporaryName(".settings.set.new-Ab12C", "settings.set"));
+}
+
+// What stands at the name decides: a device or a FIFO is written into, a
+// folder, a socket or a read-only file is refused, and a link is never
+// replaced by a file when it leads to a device.
+TEST_F(FilesTest, DevicesAreWrittenIntoAndOtherKindsRefused) {
+    std::ofstream(Path("readonly.qlv")) << "keep";
+    ASSERT_EQ(chmod(Path("readonly.qlv").c_str(), 0444), 0);
+    fs::create_directory(Path("folder.qlv"));
+    fs::create_symlink("/dev/full", Path("full"));
+    fs::create_symlink("/dev/null", Path("null"));
+    ASSERT_EQ(mkfifo(Path("unread").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        bool written;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"/dev/null", true, ""},
+        {Path("null"), true, ""},
+        {"/dev/full", false, "writing /dev/full: No space left on device"},
+        {Path("full"), false, "writing " + Path("full") + ": No space left on device"},
+        {Path("unread"), false, "writing " + Path("unread") + ": no program is reading from it"},
+        {Path("folder.qlv"), false, "writing " + Path("folder.qlv") + ": Is a directory"},
+        {Path("readonly.qlv"), false, "writing " + Path("readonly.qlv") + ": the file is read-only"},
+        {Path("no/such/folder/level.qlv"), false, "creating a file in " + Path("no/such/folder") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        EXPECT_EQ(ReplaceFile(c.path.c_str(), "level\n", 6, &why), c.written);
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_TRUE(fs::is_symlink(Path("full")));
+    EXPECT_TRUE(fs::is_symlink(Path("null")));
+    EXPECT_TRUE(fs::is_fifo(Path("unread")));
+    EXPECT_EQ(Contents(Path("readonly.qlv")), "keep");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"folder.qlv", "full", "null", "readonly.qlv", "unread"}));
+
+    // A FIFO that is read gets the bytes.
+    const std::string fifo = Path("read");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(ReplaceFile(fifo.c_str(), "through", 7));
+    char got[8] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 7);
+    EXPECT_STREQ(got, "through");
+    close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(FilesTest, FailedReplaceKeepsOldFileAndSaysWhy) {
-    // A folder where the target's name is taken by a folder: the rename fails.
-    const std::string blocked = Path("blocked");
-    fs::create_directories(fs::path(blocked) / "inside");
+    // A file size limit the new contents pass: the write fails midway.
+    const std::string target = Path("level.qlv");
+    std::ofstream(target) << "old";
+    const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    rlimit limit = unlimited;
+    limit.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &limit);
     std::string why;
-    EXPECT_FALSE(ReplaceFile(blocked.c_str(), "x", 1, &why));
-    EXPECT_EQ(why.rfind("replacing " + blocked + ": ", 0), 0u) << why;
-    EXPECT_TRUE(fs::is_directory(blocked));
-    EXPECT_FALSE(fs::exists(blocked + ".new"));
+    const bool replaced = ReplaceFile(target.c_str(), "longer than four", 16, &why);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(why, "writing " + target + ": File too large");
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"level.qlv"});
+}
 
-    // A folder that does not exist: the temporary file cannot be made.
-    const std::string missingFolder = Path("no/such/folder/level.qlv");
-    EXPECT_FALSE(ReplaceFile(missingFolder.c_str(), "x", 1, &why));
-    EXPECT_EQ(why, "writing " + missingFolder + ".new: No such file or directory");
+TEST_F(FilesTest, SaveNewFileNeverWritesOverAName) {
+    fs::create_symlink(Path("nowhere"), Path("shot-1.bmp"));
+    std::ofstream(Path("shot-2.bmp")) << "mine";
+    for (const char* name : {"shot-1.bmp", "shot-2.bmp"}) {
+        SCOPED_TRACE(name);
+        std::string why;
+        bool taken = false;
+        EXPECT_FALSE(SaveNewFile(Path(name).c_str(), "picture", 7, &why, &taken));
+        EXPECT_TRUE(taken);
+    }
+    EXPECT_TRUE(fs::is_symlink(Path("shot-1.bmp")));
+    EXPECT_FALSE(fs::exists(Path("nowhere")));
+    EXPECT_EQ(Contents(Path("shot-2.bmp")), "mine");
+    std::string why;
+    bool taken = true;
+    ASSERT_TRUE(SaveNewFile(Path("shot-3.bmp").c_str(), "picture", 7, &why, &taken)) << why;
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(Contents(Path("shot-3.bmp")), "picture");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"shot-1.bmp", "shot-2.bmp", "shot-3.bmp"}));
 }
 
 }  // namespace

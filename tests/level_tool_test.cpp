@@ -24,6 +24,7 @@
 #include "quorvel-level/map.h"
 #include "quorvel-level/render.h"
 #include "quorvel-level/walk.h"
+#include "base/files.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -324,6 +325,11 @@ TEST_F(LevelToolTest, NewIsTheSameForTheSameSeedAndRefusesSizesTheGameCannotHold
 
     EXPECT_EQ(RunTool("new", {"3", "3"}).status, 2);
     EXPECT_EQ(RunTool("new", {"ten", "3"}).status, 2);
+    // A whole number too large for any level is called that, not "not a whole number".
+    const ToolRun huge = RunTool("new", {"99999999999", "5"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_EQ(huge.err, "quorvel-level new: 99999999999 x 5 does not fit: a level holds at most 2048 cells "
+                        "(the largest square level is 43 x 43)\n");
     EXPECT_EQ(RunTool("new", {"10", "10", "-o", "made.qlv", "--seed", "3"}).status, 0);
     EXPECT_EQ(ReadFile("made.qlv"), NewLevel(10, 10, 3));
 }
@@ -465,8 +471,8 @@ TEST_F(LevelToolTest, BadUsageAnswersTwoWithoutTouchingAnything) {
     }
 }
 
-// Every output is written beside its file and renamed over it: when the
-// disk is full or the file size limit is reached, the old file stays as it
+// Every output is written beside its file and renamed over it: when the file
+// is read-only or the file size limit is reached, the old file stays as it
 // was, no temporary file is left, and the message names the real cause.
 TEST_F(LevelToolTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     WriteFile("example.qlv", EXAMPLE);
@@ -483,18 +489,17 @@ TEST_F(LevelToolTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     };
     for (const Output& output : outputs) {
         const std::string file = output.file;
-        const std::string temporary = file + ".new";
         SCOPED_TRACE(file);
 
-        // A full disk: the temporary file is the device that is always full.
+        // A read-only file is refused, whoever runs the tool, and kept as it is.
         WriteFile(file, old);
-        fs::create_symlink("/dev/full", temporary);
+        fs::permissions(file, fs::perms::owner_read);
         ToolRun run = RunTool(output.command, output.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(ReadFile(file), old);
-        EXPECT_FALSE(fs::is_symlink(temporary));
-        EXPECT_NE(run.err.find(file + " was not written"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(file + " was not written (writing " + file + ": the file is read-only)"), std::string::npos)
+            << run.err;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 
         // A file size limit of 1 KiB, which each of these outputs passes.
         struct sigaction ignore {}, before {};
@@ -510,14 +515,16 @@ TEST_F(LevelToolTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
         sigaction(SIGXFSZ, &before, nullptr);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(ReadFile(file), old);
-        EXPECT_FALSE(FileExists(temporary));
-        EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(file + " was not written (writing " + file + ": File too large)"), std::string::npos)
+            << run.err;
 
         // And with room, the file is replaced.
         run = RunTool(output.command, output.args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(ReadFile(file), old);
-        EXPECT_FALSE(FileExists(temporary));
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+            EXPECT_FALSE(IsTemporaryName(entry.path().filename(), file)) << entry.path();
+        }
     }
     EXPECT_EQ(ReadFile("keep.qlv"), NewLevel(43, 43, 1));
 }

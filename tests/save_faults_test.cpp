@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/controls.h"
+#include "base/files.h"
 #include "base/settings.h"
 #include "menu/menu.h"
 #include "platform/scripted/scripted.h"
@@ -44,6 +45,8 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
         chmod("Quorvel", 0755);
         GTEST_SKIP() << "permission bits do not stop this user (root)";
     }
+    const fs::file_type typeBefore = fs::symlink_status(SETTINGS_PATH).type();
+    const fs::perms permsBefore = fs::status(SETTINGS_PATH).permissions();
 
     ScriptStart(ChangeAndSave());
     StartCapture();
@@ -57,24 +60,32 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
     EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
     EXPECT_EQ(WallColours[1], 34);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_NE(output.find(SETTINGS_PATH), std::string::npos) << output;
+    EXPECT_NE(output.find("settings.set"), std::string::npos) << output;
+    EXPECT_EQ(fs::symlink_status(SETTINGS_PATH).type(), typeBefore);  // a link or a folder stays what it was
     if (GetParam().oldFileKept) {
         ASSERT_FALSE(fs::is_symlink(SETTINGS_PATH));  // a full disk must not end up in its place
         EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
-    } else {
-        EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));  // what stood in the way is left as it was
+        EXPECT_EQ(fs::status(SETTINGS_PATH).permissions(), permsBefore);  // a read-only file stays read-only
     }
     // Nothing half-written is left behind.
-    EXPECT_FALSE(fs::is_regular_file("Quorvel/settings.set.new"));
-    EXPECT_FALSE(fs::is_symlink("Quorvel/settings.set.new"));
+    for (const fs::directory_entry& entry : fs::directory_iterator("Quorvel")) {
+        EXPECT_FALSE(IsTemporaryName(entry.path().filename(), "settings.set")) << entry.path();
+    }
 }
 
 // Every fault but the read-only folder works as root too.
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFaultTest,
     ::testing::Values(
-        SaveFault{"TempCannotBeCreated", [] { fs::create_directory("Quorvel/settings.set.new"); }, true, false},
-        SaveFault{"DiskFull", [] { fs::create_symlink("/dev/full", "Quorvel/settings.set.new"); }, true, false},
+        // Marked read-only: refused whoever runs the game, never replaced.
+        SaveFault{"ReadOnlyFile", [] { fs::permissions(SETTINGS_PATH, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); }, true, false},
+        // A link to the device that is always full is written into, not replaced.
+        SaveFault{"LinkToAFullDevice",
+                  [] {
+                      fs::remove(SETTINGS_PATH);
+                      fs::create_symlink("/dev/full", SETTINGS_PATH);
+                  },
+                  false, false},
         SaveFault{"FileCannotBeReplaced",
                   [] {
                       fs::remove(SETTINGS_PATH);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/files.h"
 #include "base/screen.h"
 #include "platform/desktop/screenshot.h"
 #include "support/fixture.h"
@@ -90,7 +91,7 @@ TEST_F(ScreenshotTest, AFailureSaysWhyInOneLineAndLeavesNoFile) {
     StartErrorCapture();
     EXPECT_EQ(SaveScreenshot(screen), 0);
     std::string printed = StopErrors();
-    EXPECT_EQ(printed, "Screenshot not saved: writing quorvel-shot-001.bmp.new: No such file or directory\n");
+    EXPECT_EQ(printed, "Screenshot not saved: creating a file in .: No such file or directory\n");
     ASSERT_EQ(chdir(folder_.c_str()), 0);
     EXPECT_FALSE(FileExists("quorvel-shot-001.bmp"));
 
@@ -109,8 +110,6 @@ TEST_F(ScreenshotTest, AFailedWriteSaysItsCauseAndLeavesNoFile) {
         const char* cause;
     };
     const Case cases[] = {
-        {"disk full", [] { std::filesystem::create_symlink("/dev/full", "quorvel-shot-001.bmp.new"); },
-         "No space left on device"},
         {"file size limit",
          [] {
              rlimit limit{};
@@ -131,9 +130,11 @@ TEST_F(ScreenshotTest, AFailedWriteSaysItsCauseAndLeavesNoFile) {
         const std::string printed = StopErrorCapture();
         setrlimit(RLIMIT_FSIZE, &unlimited);
         EXPECT_EQ(number, 0);
-        EXPECT_EQ(printed, std::string("Screenshot not saved: writing quorvel-shot-001.bmp.new: ") + c.cause + "\n");
+        EXPECT_EQ(printed, std::string("Screenshot not saved: writing quorvel-shot-001.bmp: ") + c.cause + "\n");
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("quorvel-shot-001.bmp")));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("quorvel-shot-001.bmp.new")));
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            EXPECT_FALSE(IsTemporaryName(entry.path().filename(), "quorvel-shot-001.bmp")) << entry.path();
+        }
     }
     std::signal(SIGXFSZ, oldHandler);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "base/files.h"
 #include "base/settings.h"
 #include "support/fixture.h"
 
@@ -19,6 +20,14 @@ constexpr const char* DEFAULT_FILE = "108\n0\n2\n185\n0\n3\n";
 
 int CountLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// No temporary file of a save is left in the game folder.
+bool NoTemporaryLeft() {
+    for (const fs::directory_entry& entry : fs::directory_iterator("Quorvel")) {
+        if (IsTemporaryName(entry.path().filename(), "settings.set")) return false;
+    }
+    return true;
 }
 
 class SettingsTest : public GameFolderTest {
@@ -42,30 +51,36 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesTheFile) {
     EXPECT_EQ(errors, "");
     EXPECT_EQ(WallColours, DEFAULT_WALL_COLOURS);
     EXPECT_EQ(ReadFile(SETTINGS_PATH), DEFAULT_FILE);
-    EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
+    EXPECT_TRUE(NoTemporaryLeft());
 }
 
-// Every existing file is read as "%i" reads it and is left exactly as it was.
+// Every existing file is read as "%i" reads it and is left exactly as it was;
+// the values it does not give keep their defaults, with one line saying so.
 TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
     struct Case {
-        const char* text;
+        std::string text;
         Colours expected;
-        int linesPrinted;
+        const char* line;  // on standard error, or empty
     };
     const Case cases[] = {
-        {"1\n2\n3\n4\n5\n6\n", {1, 2, 3, 4, 5, 6}, 0},
-        {"10\n20\n30\n", {10, 20, 30, 0, 0, 0}, 1},
-        {"0x1F 010 7 -4 +9 255", {31, 8, 7, -4, 9, 255}, 0},
-        {"300\n0\n0\n0\n0\n0\n", {300, 0, 0, 0, 0, 0}, 0},
-        {"\t 1\r\n\n2 3\n4\n5\n6   trailing words\n", {1, 2, 3, 4, 5, 6}, 0},
-        {"5\nsix\n7\n", {5, 0, 0, 0, 0, 0}, 1},
-        {"", {0, 0, 0, 0, 0, 0}, 1},
-        // Too large for 32 bits: that value and those after it stay 0.
-        {"1\n2\n4294967296\n4\n5\n6\n", {1, 2, 0, 0, 0, 0}, 1},
-        {"-99999999999999999999\n", {0, 0, 0, 0, 0, 0}, 1},
+        {"1\n2\n3\n4\n5\n6\n", {1, 2, 3, 4, 5, 6}, ""},
+        {"10\n20\n30\n", {10, 20, 30, 185, 0, 3}, "values 4 to 6 are missing or not numbers; the default colours are used for those"},
+        {"0x1F 010 7 -4 +9 255", {31, 8, 7, -4, 9, 255}, ""},
+        {"300\n0\n0\n0\n0\n0\n", {300, 0, 0, 0, 0, 0}, ""},
+        {"\t 1\r\n\n2 3\n4\n5\n6   trailing words\n", {1, 2, 3, 4, 5, 6}, ""},
+        {"5\nsix\n7\n", {5, 0, 2, 185, 0, 3}, "values 2 to 6 are missing or not numbers"},
+        {"1 2 3 4 5", {1, 2, 3, 4, 5, 3}, "value 6 is missing or not a number"},
+        {"", {108, 0, 2, 185, 0, 3}, "values 1 to 6 are missing or not numbers; the default colours are used for all six"},
+        {"\xEF\xBB\xBF" "1\n2\n3\n4\n5\n6\n", {108, 0, 2, 185, 0, 3}, "values 1 to 6 are missing"},
+        {std::string("1\n2\n\0\0\0\n", 7), {1, 2, 2, 185, 0, 3}, "values 3 to 6 are missing"},
+        // Too large for 32 bits: that value keeps its default, the next are read.
+        {"1\n2\n4294967296\n4\n5\n6\n", {1, 2, 2, 4, 5, 6}, "value 3 does not fit in 32 bits; the default colours are used for those"},
+        {"-99999999999999999999\n", {108, 0, 2, 185, 0, 3}, "value 1 does not fit in 32 bits and values 2 to 6 are missing"},
+        {"2147483647 -2147483648 2147483648 9 9 -2147483649", {INT32_MAX, INT32_MIN, 2, 9, 9, 3},
+         "values 3, 6 do not fit in 32 bits"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("file \"") + c.text + "\"");
+        SCOPED_TRACE("file \"" + c.text + "\"");
         WriteFile(SETTINGS_PATH, c.text);
         WallColours = {0, 0, 0, 0, 0, 0};
         StartCapture();
@@ -75,7 +90,14 @@ TEST_F(SettingsTest, ExistingFileIsReadAndNeverRewritten) {
         std::string printed = StopErrorCapture();
         EXPECT_EQ(StopCapture(), "");
         EXPECT_EQ(WallColours, c.expected);
-        EXPECT_EQ(CountLines(printed), c.linesPrinted) << printed;
+        if (*c.line == '\0') {
+            EXPECT_EQ(printed, "");
+        } else {
+            EXPECT_EQ(CountLines(printed), 1) << printed;
+            EXPECT_EQ(printed.rfind(std::string(SETTINGS_PATH) + ": ", 0), 0u) << printed;
+            EXPECT_NE(printed.find(c.line), std::string::npos) << printed;
+            EXPECT_NE(printed.find("the file is left as it is until you save"), std::string::npos) << printed;
+        }
         EXPECT_EQ(ReadFile(SETTINGS_PATH), c.text);
     }
 }
@@ -121,7 +143,7 @@ TEST_F(SettingsTest, AFileThatCannotBeOpenedIsNeverOverwritten) {
         const fs::file_status after = fs::symlink_status(SETTINGS_PATH);
         EXPECT_EQ(after.type(), before.type());
         EXPECT_EQ(after.permissions(), before.permissions());
-        EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
+        EXPECT_TRUE(NoTemporaryLeft());
         EXPECT_EQ(fs::is_symlink(after) ? fs::read_symlink(SETTINGS_PATH) : fs::path(), linkBefore);
         fs::remove(SETTINGS_PATH);
     }

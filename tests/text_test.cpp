@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -193,4 +197,133 @@ TEST_F(TextTest, BlitImageCopiesClippedAndRefusesAMissingPicture) {
     SDL_FreeSurface(red);
     EXPECT_TRUE(RectIs(screen, 315, 235, 5, 5, 0xFF0000));
     EXPECT_EQ(CountNot(screen, 0, 0, 320, 240, BLACK), 25);
+}
+
+namespace {
+
+uint32_t Big16(const std::string& bytes, size_t at) {
+    return uint32_t{static_cast<unsigned char>(bytes[at])} << 8 | static_cast<unsigned char>(bytes[at + 1]);
+}
+
+uint32_t Big32(const std::string& bytes, size_t at) {
+    return Big16(bytes, at) << 16 | Big16(bytes, at + 2);
+}
+
+void PutBig16(std::string* bytes, size_t at, uint32_t value) {
+    (*bytes)[at] = static_cast<char>(value >> 8);
+    (*bytes)[at + 1] = static_cast<char>(value);
+}
+
+void PutBig32(std::string* bytes, size_t at, uint32_t value) {
+    PutBig16(bytes, at, value >> 16);
+    PutBig16(bytes, at + 2, value & 0xFFFF);
+}
+
+// Where the TrueType table tag starts in font.
+size_t TableAt(const std::string& font, const char* tag) {
+    const uint32_t tables = Big16(font, 4);
+    for (uint32_t n = 0; n < tables; ++n) {
+        if (font.compare(12 + 16 * n, 4, tag) == 0) return Big32(font, 12 + 16 * n + 8);
+    }
+    ADD_FAILURE() << "no " << tag << " table";
+    return 0;
+}
+
+std::string WithUnitsPerEm(std::string font, uint32_t unitsPerEm) {
+    PutBig16(&font, TableAt(font, "head") + 18, unitsPerEm);
+    return font;
+}
+
+// The font with the outlines of the given characters emptied, as a damaged
+// file may hold them: each still has its place in the character map.
+std::string WithoutOutlines(std::string font, const char* characters) {
+    TTF_Font* open = TTF_OpenFont("Quorvel/arial.ttf", 12);
+    EXPECT_NE(open, nullptr);
+    const bool longOffsets = Big16(font, TableAt(font, "head") + 50) != 0;
+    const size_t loca = TableAt(font, "loca");
+    std::vector<uint32_t> glyphs;
+    for (const char* c = characters; *c != '\0'; ++c) {
+        glyphs.push_back(static_cast<uint32_t>(TTF_GlyphIsProvided(open, static_cast<unsigned char>(*c))));
+        EXPECT_NE(glyphs.back(), 0u) << *c;
+    }
+    // From the last glyph back, so that each starts where the next, already emptied, does.
+    std::sort(glyphs.rbegin(), glyphs.rend());
+    for (uint32_t glyph : glyphs) {
+        // The glyph ends where it starts: no outline.
+        if (longOffsets) PutBig32(&font, loca + 4 * glyph, Big32(font, loca + 4 * (glyph + 1)));
+        else PutBig16(&font, loca + 2 * glyph, Big16(font, loca + 2 * (glyph + 1)));
+    }
+    TTF_CloseFont(open);
+    return font;
+}
+
+}  // namespace
+
+// A font that opens but cannot draw every character of the game's texts, or
+// draws them dot-sized or huge, is refused in one line, and no text is drawn.
+TEST_F(TextTest, AFontThatCannotDrawTheGamesTextsIsRefused) {
+    const std::string good = ReadFile("Quorvel/arial.ttf");
+    struct Case {
+        const char* name;
+        std::string font;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"lost its digits", WithoutOutlines(good, "0123456789"), "it cannot draw \"0123456789\""},
+        {"lost 'V' and ':' (the stats' \"View:\")", WithoutOutlines(good, "V:"), "it cannot draw \":V\""},
+        {"units per em 16384: dot-sized", WithUnitsPerEm(good, 16384), "too small to read"},
+        {"units per em 64: huge", WithUnitsPerEm(good, 64), "far too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Uint8 size : {PLAY_FONT_SIZE, MENU_FONT_SIZE, WIN_FONT_SIZE}) {
+            SCOPED_TRACE(static_cast<int>(size));
+            WriteFile("Quorvel/arial.ttf", c.font);
+            StartErrorCapture();
+            SetFontSize(size);
+            const std::string errors = StopErrorCapture();
+            EXPECT_EQ(currentFont, nullptr);
+            EXPECT_EQ(errors.rfind("Quorvel/arial.ttf: cannot use the font (", 0), 0u) << errors;
+            EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+            EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+            FillScreen(BLACK);
+            DrawText(screen, "0123 View:", 0, 0, 255, 255, 255);
+            EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, BLACK));
+            WriteFile("Quorvel/arial.ttf", good);  // so that the next size is reported anew
+            SetFontSize(size);
+            ASSERT_NE(currentFont, nullptr);
+        }
+    }
+}
+
+// Every text the game draws holds only characters the font check tries: the
+// string literals of the menu's texts and of every call that draws a text.
+TEST(GameCharacters, CoverEveryTextTheGameDraws) {
+    const std::string source = QUORVEL_SOURCE_DIR;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source + "/src")) {
+        const std::string file = std::filesystem::relative(entry.path(), source).string();
+        if (entry.path().extension() == ".cpp" && file != "src/base/text.cpp") files.push_back(file);
+    }
+    const std::regex literal("\"((?:[^\"\\\\]|\\\\.)*)\"");
+    int texts = 0;
+    for (const std::string& file : files) {
+        std::ifstream in(source + "/" + file);
+        ASSERT_TRUE(in) << file;
+        std::string line;
+        const bool everyLiteral = file == "src/menu/menu.cpp";
+        while (std::getline(in, line)) {
+            if (line.find("#include") != std::string::npos) continue;
+            if (!everyLiteral && line.find("DrawText(") == std::string::npos) continue;
+            for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
+                const std::string text = (*it)[1];
+                ++texts;
+                for (char c : text) {
+                    EXPECT_NE(std::strchr(GAME_CHARACTERS, c), nullptr) << file << ": '" << c << "' in \"" << text << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_GE(texts, 40);  // the tables were found
+    for (char c : std::string("-0123456789")) EXPECT_NE(std::strchr(GAME_CHARACTERS, c), nullptr);  // DrawNumber
 }

@@ -1,11 +1,14 @@
 #include "base/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 std::FILE* OpenRegularFile(const char* path, const char** why) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
@@ -40,46 +43,244 @@ std::FILE* OpenRegularFile(const char* path, const char** why) {
 
 namespace {
 
+// Temporary files are ".<name>.new-XXXXXX" beside the file they replace:
+// hidden, of a name no one picks, and made by mkostemp, which creates the
+// file itself and fails on anything already there, a planted link included.
+const char TEMPORARY_INFIX[] = ".new-";
+constexpr size_t TEMPORARY_RANDOM = 6;  // the XXXXXX mkostemp fills in
+
+// A stale temporary is removed only once no run holds its lock and it has
+// not changed for this long (a writer locks it the moment it exists).
+constexpr time_t STALE_SECONDS = 5;
+
 bool Fail(std::string* why, const std::string& what, int error) {
     if (why != nullptr) *why = what + ": " + std::strerror(error);
     return false;
 }
 
-}  // namespace
+bool FailBecause(std::string* why, const std::string& what, const char* reason) {
+    if (why != nullptr) *why = what + ": " + reason;
+    return false;
+}
 
-bool ReplaceFile(const char* path, const void* bytes, size_t size, std::string* why) {
-    const std::string temp = std::string(path) + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(why, "writing " + temp, errno);
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const void* bytes, size_t size, int* error) {
     const char* next = static_cast<const char*>(bytes);
     size_t left = size;
     while (left > 0) {
-        ssize_t written = write(fd, next, left);
+        const ssize_t written = write(fd, next, left);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            close(fd);
-            unlink(temp.c_str());
-            return Fail(why, "writing " + temp, error);
+            *error = written < 0 ? errno : ENOSPC;
+            return false;
         }
         next += written;
         left -= static_cast<size_t>(written);
     }
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        const int error = errno;
+    return true;
+}
+
+// Removes the temporaries of target in folder that a killed run left: only
+// regular files of the temporary name, unlocked and untouched for a while.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& target) {
+    DIR* entries = opendir(folder.c_str());
+    if (entries == nullptr) return;
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(entries)) {
+        if (!IsTemporaryName(entry->d_name, target)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime >= STALE_SECONDS &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlink(path.c_str());
+        }
         close(fd);
-        unlink(temp.c_str());
-        return Fail(why, "writing " + temp, error);
     }
-    if (close(fd) != 0) {
-        const int error = errno;
-        unlink(temp.c_str());
-        return Fail(why, "writing " + temp, error);
+    closedir(entries);
+}
+
+// A temporary file beside path, still open and locked.
+struct Temporary {
+    std::string path;
+    int fd = -1;
+};
+
+// Makes the temporary beside path and writes it whole and synced, with the
+// given permissions (and the owner of *owner, where we may give it). On
+// failure nothing is left behind and *why says what failed.
+bool WriteTemporary(const std::string& path, const void* bytes, size_t size, mode_t mode, const struct stat* owner,
+                    Temporary* temporary, std::string* why) {
+    const std::string folder = FolderOf(path);
+    const std::string name = NameOf(path);
+    RemoveStaleTemporaries(folder, name);
+    std::string pattern = folder + "/." + name + TEMPORARY_INFIX + std::string(TEMPORARY_RANDOM, 'X');
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return Fail(why, "creating a file in " + folder, errno);
+    flock(fd, LOCK_EX | LOCK_NB);  // marks it as being written; released when the run ends
+    int error = 0;
+    if (fchmod(fd, mode) != 0) error = errno;
+    if (error == 0 && owner != nullptr && (owner->st_uid != geteuid() || owner->st_gid != getegid())) {
+        if (fchown(fd, owner->st_uid, owner->st_gid) != 0) {
+            // Not ours to give away: the file stays ours, as any new file would be.
+        }
     }
-    if (rename(temp.c_str(), path) != 0) {
+    if (error == 0) WriteAll(fd, bytes, size, &error);
+    // Filesystems that cannot sync (some virtual ones) say so; that is no failure.
+    if (error == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+    if (error != 0) {
+        close(fd);
+        unlink(pattern.c_str());
+        return Fail(why, "writing " + path, error);
+    }
+    temporary->path = pattern;
+    temporary->fd = fd;
+    return true;
+}
+
+// Closes the temporary once it has its final name (the lock goes with it),
+// and syncs the folder so that the new name survives a power cut.
+bool FinishTemporary(const std::string& path, Temporary* temporary, std::string* why) {
+    const int closed = close(temporary->fd);
+    const int error = errno;
+    temporary->fd = -1;
+    int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    if (closed != 0) return Fail(why, "writing " + path, error);
+    return true;
+}
+
+void DropTemporary(Temporary* temporary) {
+    if (temporary->fd >= 0) close(temporary->fd);
+    temporary->fd = -1;
+    unlink(temporary->path.c_str());
+}
+
+// Writes straight into a character device or a FIFO, which cannot be
+// replaced: /dev/stdout stays the link it is, /dev/full says it is full.
+bool WriteDevice(const std::string& path, const void* bytes, size_t size, std::string* why) {
+    // O_NONBLOCK: a FIFO that no one reads from must not hold the game.
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO) return FailBecause(why, "writing " + path, "no program is reading from it");
+        return Fail(why, "writing " + path, errno);
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        close(fd);
+        return FailBecause(why, "writing " + path, "it changed while being opened");
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    int error = 0;
+    const bool written = WriteAll(fd, bytes, size, &error);
+    if (close(fd) != 0 && written) error = errno;
+    if (!written || error != 0) return Fail(why, "writing " + path, error);
+    return true;
+}
+
+// What the umask leaves of read and write for everyone, and always read and
+// write for the owner, who must be able to save over the file again (the
+// browser's file system reports a umask of 777).
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return (0666 & ~mask) | S_IRUSR | S_IWUSR;
+}
+
+enum class Existing {
+    Nothing,      // or a dangling link, which the new file replaces
+    RegularFile,  // replaced, keeping its permissions
+    Device,       // a character device or a FIFO, written into
+};
+
+// What stands at path (its details in *info); false with *why set when it
+// must not be written.
+bool WhatIsThere(const std::string& path, struct stat* info, Existing* kind, std::string* why) {
+    if (stat(path.c_str(), info) != 0) {
+        if (errno != ENOENT) return Fail(why, "writing " + path, errno);
+        *kind = Existing::Nothing;
+        return true;
+    }
+    if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
+        *kind = Existing::Device;
+        return true;
+    }
+    if (S_ISDIR(info->st_mode)) return Fail(why, "writing " + path, EISDIR);
+    if (!S_ISREG(info->st_mode)) return FailBecause(why, "writing " + path, "not a regular file");
+    // A file marked read-only stays as it is, whoever runs the game.
+    if ((info->st_mode & 0222) == 0) return FailBecause(why, "writing " + path, "the file is read-only");
+    if (access(path.c_str(), W_OK) != 0) return Fail(why, "writing " + path, errno);
+    *kind = Existing::RegularFile;
+    return true;
+}
+
+}  // namespace
+
+bool IsTemporaryName(const std::string& name, const std::string& target) {
+    const std::string prefix = "." + target + TEMPORARY_INFIX;
+    return name.size() == prefix.size() + TEMPORARY_RANDOM && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool ReplaceFile(const char* path, const void* bytes, size_t size, std::string* why) {
+    struct stat info {};
+    Existing kind = Existing::Nothing;
+    if (!WhatIsThere(path, &info, &kind, why)) return false;
+    if (kind == Existing::Device) return WriteDevice(path, bytes, size, why);
+    const bool existed = kind == Existing::RegularFile;
+    Temporary temporary;
+    if (!WriteTemporary(path, bytes, size, existed ? (info.st_mode & 07777) : NewFileMode(),
+                        existed ? &info : nullptr, &temporary, why)) {
+        return false;
+    }
+    // rename replaces the name itself: a link at path is replaced, never followed.
+    if (rename(temporary.path.c_str(), path) != 0) {
         const int error = errno;
-        unlink(temp.c_str());
+        DropTemporary(&temporary);
         return Fail(why, std::string("replacing ") + path, error);
     }
-    return true;
+    return FinishTemporary(path, &temporary, why);
+}
+
+bool SaveNewFile(const char* path, const void* bytes, size_t size, std::string* why, bool* taken) {
+    *taken = false;
+    struct stat info {};
+    if (lstat(path, &info) == 0) {
+        *taken = true;
+        return Fail(why, std::string("writing ") + path, EEXIST);
+    }
+    if (errno != ENOENT) return Fail(why, std::string("writing ") + path, errno);
+    Temporary temporary;
+    if (!WriteTemporary(path, bytes, size, NewFileMode(), nullptr, &temporary, why)) return false;
+    // A hard link fails if the name was taken meanwhile; where the filesystem
+    // has no hard links (FAT on a memory card), the name was checked just now.
+    int error = 0;
+    if (link(temporary.path.c_str(), path) == 0) {
+        unlink(temporary.path.c_str());
+    } else if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
+        if (lstat(path, &info) == 0 || errno != ENOENT) error = EEXIST;
+        else if (rename(temporary.path.c_str(), path) != 0) error = errno;
+    } else {
+        error = errno;
+    }
+    if (error != 0) {
+        DropTemporary(&temporary);
+        *taken = error == EEXIST;
+        return Fail(why, std::string("writing ") + path, error);
+    }
+    return FinishTemporary(path, &temporary, why);
 }

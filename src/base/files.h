@@ -15,10 +15,28 @@
 // settings, the pictures, the font, the level tool.
 std::FILE* OpenRegularFile(const char* path, const char** why = nullptr);
 
-// Writes size bytes to "<path>.new" beside path and renames it over path. On
-// success returns true. On failure path is left as it was, the temporary file
-// is removed, and *why (when not null) says what failed and why, for example
-// "writing view.bmp.new: No space left on device".
-// Callers: the settings save, the desktop's screenshots, the level tool's
-// outputs and the icon tool.
+// Writes size bytes as the file at path. On success returns true; on failure
+// path is left as it was, nothing is left behind, and *why (when not null)
+// says what failed and why, for example "writing view.bmp: No space left on
+// device".
+// - A regular file (or nothing yet) is replaced whole: the bytes go to a new
+//   temporary file of a unique name beside it, created so that it cannot be
+//   anything that was there before (never a link planted at that name), and
+//   synced to disk before it is renamed over path. A replaced file keeps its
+//   permissions; a file with no write permission is refused, not replaced.
+// - A character device or a FIFO (/dev/stdout, a pipe) is written to as it is.
+// - Anything else (a folder, a socket) is refused.
+// Callers: the settings save, the level tool's outputs and the icon tool.
 bool ReplaceFile(const char* path, const void* bytes, size_t size, std::string* why = nullptr);
+
+// As ReplaceFile for a name that must not exist yet: the file appears whole
+// or not at all and nothing of that name is ever written over. When the name
+// is taken (even by a dangling link), returns false with *taken set.
+// Caller: the desktop's screenshots.
+bool SaveNewFile(const char* path, const void* bytes, size_t size, std::string* why, bool* taken);
+
+// Whether name is one of the temporary files ReplaceFile and SaveNewFile
+// make beside target (a file name without its folder). Stale ones, left by a
+// run that was killed while writing, are never written to again; the next
+// save of the same file removes those no run is still writing.
+bool IsTemporaryName(const std::string& name, const std::string& target);

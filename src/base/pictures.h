@@ -13,9 +13,13 @@ constexpr int MAX_PICTURE_WIDTH = SCREEN_WIDTH;
 constexpr int MAX_PICTURE_HEIGHT = SCREEN_HEIGHT;
 
 // Loads the BMP picture at path. Only a regular file is opened (a FIFO is
-// never waited on); its header must declare at most 320 x 240 pixels, and an
-// uncompressed picture must hold all the bytes its pixels need. Anything else
-// gives null and one line on standard error naming the file and why.
+// never waited on); its header must declare at most 320 x 240 pixels, a
+// compression that fits its bits per pixel, pixels that start after its
+// headers and, at 8 bits or fewer, a palette; an uncompressed picture must
+// hold all the bytes its pixels need. Anything else gives null and one line
+// on standard error naming the file and why. A picture is opaque unless its
+// header declares an alpha mask (the fourth byte of a plain 32-bit pixel is
+// unused, whatever it holds).
 // Callers: start-up (splash and backdrop), LoadPictures.
 SDL_Surface* LoadPicture(const char* path);
 

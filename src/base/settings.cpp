@@ -28,22 +28,37 @@ void LoadSettings() {
                      SETTINGS_PATH, why);
         return;
     }
-    // As fscanf does, reading stops at the first value that cannot be read.
+    // Values are read as "%i" reads them. Those the file does not give keep
+    // their defaults, so that a damaged file never draws black walls: reading
+    // stops at the first text that is not a number (as fscanf does), and a
+    // number too large for 32 bits is passed over.
+    WallColours = DEFAULT_WALL_COLOURS;
+    std::string tooLarge;
     size_t readCount = 0;
-    while (readCount < WallColours.size()) {
+    for (; readCount < WallColours.size(); ++readCount) {
         int32_t value = 0;
-        ScanResult result = ScanInteger(file, &value);
-        if (result != ScanResult::Read) {
-            std::fprintf(stderr, "%s: value %zu %s; it and the values after it are 0\n", SETTINGS_PATH,
-                         readCount + 1,
-                         result == ScanResult::OutOfRange ? "does not fit in 32 bits" : "is missing or not a number");
-            break;
-        }
-        WallColours[readCount] = value;
-        ++readCount;
+        const ScanResult result = ScanInteger(file, &value);
+        if (result == ScanResult::NotANumber) break;
+        if (result == ScanResult::Read) WallColours[readCount] = value;
+        else tooLarge += (tooLarge.empty() ? "" : ", ") + std::to_string(readCount + 1);
         SkipWhiteSpace(file);
     }
     std::fclose(file);
+    std::string problems;
+    if (!tooLarge.empty()) {
+        problems = (tooLarge.find(',') == std::string::npos ? "value " : "values ") + tooLarge +
+                   (tooLarge.find(',') == std::string::npos ? " does" : " do") + " not fit in 32 bits";
+    }
+    if (readCount < WallColours.size()) {
+        if (!problems.empty()) problems += " and ";
+        problems += readCount + 1 == WallColours.size()
+                        ? "value 6 is missing or not a number"
+                        : "values " + std::to_string(readCount + 1) + " to 6 are missing or not numbers";
+    }
+    if (!problems.empty()) {
+        std::fprintf(stderr, "%s: %s; the default colours are used for %s (the file is left as it is until you save)\n",
+                     SETTINGS_PATH, problems.c_str(), readCount == 0 && tooLarge.empty() ? "all six" : "those");
+    }
 }
 
 int SaveSettings() {

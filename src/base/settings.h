@@ -12,8 +12,10 @@ constexpr std::array<int32_t, 6> DEFAULT_WALL_COLOURS = {108, 0, 2, 185, 0, 3};
 
 constexpr const char* SETTINGS_PATH = "Quorvel/settings.set";
 
-// Called by start-up. Reads the six values from the settings file; values that
-// cannot be read keep what they held. Where no file of that name exists, sets
+// Called by start-up. Reads the six values from the settings file; a value
+// the file does not give (a file cut short, not a number, more than 32 bits)
+// is the default, and one line on standard error says which; the file itself
+// is left as it is. Where no file of that name exists, sets
 // the defaults and writes them; where one exists but cannot be opened (not a
 // regular file, not readable, a link to nowhere), sets the defaults, says so
 // in one line on standard error and leaves it untouched.

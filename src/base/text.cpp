@@ -1,6 +1,8 @@
 #include "base/text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -16,27 +18,96 @@ constexpr const char* FONT_PATH = "Quorvel/arial.ttf";
 // once per run, not once per maze; cleared whenever a font opens.
 std::string fontFailureReported;
 
-// A font file cut short can still open and then draw nothing at all: a font
-// counts only once it has drawn a test letter with some ink in it.
-bool FontDraws(TTF_Font* font) {
-    SDL_Color white{};
-    white.r = white.g = white.b = 255;
-    SDL_Surface* letter = TTF_RenderText_Blended(font, "X", white);
-    if (letter == nullptr) return false;
-    bool inked = false;
-    SDL_LockSurface(letter);
-    for (int y = 0; y < letter->h && !inked; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(letter->pixels) + y * letter->pitch);
-        for (int x = 0; x < letter->w && !inked; ++x) {
+// Why the last font opened was refused (what *why points into).
+std::string fontRefusal;
+
+// Where a rendered text has ink.
+struct Ink {
+    bool any;
+    int top;
+    int bottom;
+};
+
+Ink InkOf(SDL_Surface* rendered) {
+    Ink ink{false, 0, 0};
+    SDL_LockSurface(rendered);
+    for (int y = 0; y < rendered->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rendered->pixels) + y * rendered->pitch);
+        for (int x = 0; x < rendered->w; ++x) {
             Uint8 r, g, b, a;
-            SDL_GetRGBA(row[x], letter->format, &r, &g, &b, &a);
-            inked = a != 0;
+            SDL_GetRGBA(row[x], rendered->format, &r, &g, &b, &a);
+            if (a == 0) continue;
+            if (!ink.any) ink.top = y;
+            ink.any = true;
+            ink.bottom = y;
+            break;
         }
     }
-    SDL_UnlockSurface(letter);
-    SDL_FreeSurface(letter);
-    return inked;
+    SDL_UnlockSurface(rendered);
+    return ink;
 }
+
+bool SameDrawing(SDL_Surface* one, SDL_Surface* other) {
+    if (one == nullptr || other == nullptr || one->w != other->w || one->h != other->h) return false;
+    SDL_LockSurface(one);
+    SDL_LockSurface(other);
+    bool same = true;
+    for (int y = 0; y < one->h && same; ++y) {
+        same = std::memcmp(static_cast<const Uint8*>(one->pixels) + y * one->pitch,
+                           static_cast<const Uint8*>(other->pixels) + y * other->pitch,
+                           static_cast<size_t>(one->w) * one->format->BytesPerPixel) == 0;
+    }
+    SDL_UnlockSurface(other);
+    SDL_UnlockSurface(one);
+    return same;
+}
+
+}  // namespace
+
+std::string FontRefusal(TTF_Font* font, Uint8 size) {
+    SDL_Color white{};
+    white.r = white.g = white.b = 255;
+    // What the font draws for a character it does not have (its glyph 0):
+    // a character drawn the same way is missing too.
+    SDL_Surface* missing = TTF_RenderText_Blended(font, "\x01", white);
+    std::string cannot;
+    bool anyInk = false;
+    int tallest = 0;
+    int lineHeight = 0;
+    int widest = 0;
+    for (const char* c = GAME_CHARACTERS; *c != '\0'; ++c) {
+        if (*c == ' ') continue;
+        const char text[2] = {*c, '\0'};
+        SDL_Surface* glyph = TTF_RenderText_Blended(font, text, white);
+        const Ink ink = glyph != nullptr ? InkOf(glyph) : Ink{false, 0, 0};
+        if (!ink.any || SameDrawing(glyph, missing)) {
+            cannot += *c;
+        } else {
+            anyInk = true;
+            tallest = std::max(tallest, ink.bottom - ink.top + 1);
+        }
+        if (glyph != nullptr) {
+            lineHeight = std::max(lineHeight, glyph->h);
+            widest = std::max(widest, glyph->w);
+            SDL_FreeSurface(glyph);
+        }
+    }
+    if (missing != nullptr) SDL_FreeSurface(missing);
+    if (!anyInk) return "it opens but draws no letters; the file may be cut short";
+    if (!cannot.empty()) return "it cannot draw \"" + cannot + "\", which the game's texts use";
+    const std::string atSize = " at " + std::to_string(size) + " points";
+    // Arial's tallest letters are about as high as the point size.
+    if (tallest < std::max(3, size / 3)) {
+        return "its letters are at most " + std::to_string(tallest) + " pixels high" + atSize + ", too small to read";
+    }
+    if (tallest > 2 * size || lineHeight > 3 * size || widest > 3 * size) {
+        return "its letters are up to " + std::to_string(std::max(tallest, widest)) + " pixels large" + atSize +
+               ", far too large for the screen";
+    }
+    return "";
+}
+
+namespace {
 
 TTF_Font* OpenFont(Uint8 size, const char** why) {
     std::FILE* file = OpenRegularFile(FONT_PATH, why);  // a FIFO must not hold the game
@@ -52,9 +123,10 @@ TTF_Font* OpenFont(Uint8 size, const char** why) {
         *why = "not a font the game can read";
         return nullptr;
     }
-    if (!FontDraws(font)) {
+    fontRefusal = FontRefusal(font, size);
+    if (!fontRefusal.empty()) {
         TTF_CloseFont(font);
-        *why = "it opens but draws no letters; the file may be cut short";
+        *why = fontRefusal.c_str();
         return nullptr;
     }
     return font;

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <string>
 
 // The font sizes, in points: the splash and the menus, play, the win screen.
 constexpr Uint8 MENU_FONT_SIZE = 20;
@@ -22,11 +23,23 @@ struct Rgb {
     Uint8 b;
 };
 
+// Every character of the texts the game draws: the menus, Info, Credits, the
+// Settings values, the stats, the win screen. A font must draw all of them.
+// (A test reads the game's texts and fails on a character missing here.)
+constexpr const char GAME_CHARACTERS[] = " !,-./0123456789:ABCDGHIJLMNOPQRSTUVWXYabcdefghiklmnopqrstuvwyz";
+
+// Why font cannot draw the game's texts at size points, or an empty text
+// when it can: each of GAME_CHARACTERS must draw some ink unlike that of a
+// character the font lacks, and the letters must be neither dot-sized nor
+// larger than the screen can use. Caller: SetFontSize, the fuzz target.
+std::string FontRefusal(TTF_Font* font, Uint8 size);
+
 // Makes "Quorvel/arial.ttf" at size points the current font and closes the
-// one that was current. Only a regular file is opened, and a font must draw a
-// test letter to count (a file cut short may open and draw nothing). A font
-// that cannot be used leaves no current font and is reported in one line on
-// standard error, once for as long as it stays broken.
+// one that was current. Only a regular file is opened, and a font must pass
+// FontRefusal (a file cut short or damaged may open and draw nothing, or
+// not every letter). A font that cannot be used leaves no current font and
+// is reported in one line on standard error, once for as long as it stays
+// broken.
 void SetFontSize(Uint8 size);
 
 // Draws text (Latin-1) with its top-left corner at (x, y), blended over what

@@ -10,7 +10,8 @@
 #   - a file size limit smaller than a screenshot: F12 says "File too large"
 #     and leaves no file, and the game goes on;
 #   - the level tool's render with that 102-byte picture as an arrow: it
-#     names the picture in one line and draws the frame, in bounded memory.
+#     names the picture in one line, says arrows were refused (not that
+#     there are none) and draws the frame, in bounded memory.
 # Usage: bash tests/e2e/hostile_files.sh <game folder>   (for example build/game)
 set -u
 
@@ -84,11 +85,11 @@ WaitForWindow
 WaitForStartLine
 sleep 0.5
 xdotool key --window "$WINDOW" F12
-AwaitLine "Screenshot not saved: writing quorvel-shot-001.bmp.new: File too large" stderr \
+AwaitLine "Screenshot not saved: writing quorvel-shot-001.bmp: File too large" stderr \
     || fail "F12 past the file size limit did not say \"File too large\""
 sleep 0.5
 GameRunning || fail "the game ended at a write past the file size limit"
-leftover=$(find "$WORK/game" -maxdepth 1 -name 'quorvel-shot-*' | head -n 1)
+leftover=$(find "$WORK/game" -maxdepth 1 -name '*quorvel-shot-*' | head -n 1)
 [ -z "$leftover" ] || fail "a failed screenshot left $leftover behind"
 xdotool key --window "$WINDOW" Escape
 ExpectExit "Escape at the splash screen" 0
@@ -102,6 +103,8 @@ status=$?
 ExpectError "Quorvel/arrow5.bmp: picture not loaded (declares 60000 x 60000 pixels"
 [ "$status" -eq 0 ] || fail "render ended with status $status"
 [ -f "$WORK/frame.bmp" ] || fail "render drew no frame"
-echo "ok: render names the 60000 x 60000 arrow in one line and draws the frame"
+grep -qF "render: arrow pictures in ./Quorvel were refused; a refused one is not drawn" "$WORK/stdout.txt" &&
+    ! grep -q "no arrow pictures" "$WORK/stdout.txt" || fail "render did not say the arrows were refused: $(cat "$WORK/stdout.txt")"
+echo "ok: render names the 60000 x 60000 arrow in one line, says the arrows were refused, and draws the frame"
 
 echo "PASS"

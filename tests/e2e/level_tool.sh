@@ -6,6 +6,11 @@
 #     device or a huge file cannot hold it;
 #   - a write that fails (a file size limit, a full disk) leaves the old file
 #     as it was, leaves no temporary file and names the cause;
+#   - links planted at the old temporary names and files of those names are
+#     never written through or removed; /dev/stdout and FIFOs are written
+#     into, /dev/full says it is full, folders and read-only files are
+#     refused, a replaced file keeps its mode; as a user who is not root
+#     too, where the test runs as root;
 #   - the levels in the game folder pass check;
 #   - new, check, map and render work together on a fresh level, and render
 #     finds the font and arrows in the game folder beside the program.
@@ -114,19 +119,105 @@ for write in "new 43 43 --seed 1 -o keep.qlv" "render fresh.qlv -o keep.bmp" "ma
     # shellcheck disable=SC2086  # the words of $write are the arguments
     ERR=$(ulimit -f 1; "$TOOL" $write 2>&1 >/dev/null)
     STATUS=$?
-    [ "$STATUS" -eq 2 ] && echo "$ERR" | grep -q "$target was not written (writing $target.new: File too large)" ||
+    [ "$STATUS" -eq 2 ] && echo "$ERR" | grep -qF "$target was not written (writing $target: File too large)" ||
         fail "$write past the file size limit: status $STATUS, '$ERR'"
-    [ "$(md5sum <"$target")" = "$before" ] && [ ! -e "$target.new" ] ||
-        fail "$write past the file size limit changed $target or left $target.new"
-    # A full disk: the temporary file is the device that is always full.
-    ln -s /dev/full "$target.new"
-    # shellcheck disable=SC2086
-    ERR=$("$TOOL" $write 2>&1 >/dev/null)
-    STATUS=$?
-    [ "$STATUS" -eq 2 ] && echo "$ERR" | grep -q "$target was not written (writing $target.new: No space left on device)" ||
-        fail "$write on a full disk: status $STATUS, '$ERR'"
-    [ "$(md5sum <"$target")" = "$before" ] && [ ! -e "$target.new" ] && [ ! -L "$target.new" ] ||
-        fail "$write on a full disk changed $target or left $target.new"
+    [ "$(md5sum <"$target")" = "$before" ] && [ -z "$(find . -name ".$target.new-*")" ] ||
+        fail "$write past the file size limit changed $target or left a temporary file"
 done
+
+# A disk that fills up: a 64 KiB memory file system of our own (in a user
+# namespace, where we may mount one), full but for the old file.
+if unshare -rm true 2>/dev/null; then
+    mkdir small
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    ERR=$(unshare -rm sh -c 'mount -t tmpfs -o size=64k none small && cp fresh.qlv small/keep.qlv &&
+        { dd if=/dev/zero of=small/filler bs=4k 2>/dev/null; "$1" new 43 43 --seed 1 -o small/keep.qlv; echo "status $?";
+          cmp -s fresh.qlv small/keep.qlv && echo "old file kept"; ls -a small | grep -c "^\.keep\.qlv\.new-"; }' \
+        sh "$TOOL" 2>&1)
+    echo "$ERR" | grep -qF "small/keep.qlv was not written (writing small/keep.qlv: No space left on device)" &&
+        echo "$ERR" | grep -qx "status 2" && echo "$ERR" | grep -qx "old file kept" && echo "$ERR" | grep -qx 0 ||
+        fail "a write to a full disk: '$ERR'"
+    echo "ok: a full disk: No space left on device, the old file kept, no temporary left"
+else
+    echo "note: no user namespaces here, so the full-disk case is not run"
+fi
+
+# Planted links: at the old temporary name (out.qlv.new leading to a victim)
+# and a user's own keep.qlv.new are left exactly as they are.
+echo precious >victim.txt
+ln -s victim.txt out.qlv.new
+echo "the author's own" >keep.qlv.new
+for round in 1 2 3; do
+    run new 9 9 --seed "$round" -o out.qlv
+    [ "$STATUS" -eq 0 ] || fail "new -o out.qlv beside a planted link: status $STATUS, '$ERR'"
+    run new 9 9 --seed "$round" -o keep.qlv
+done
+[ "$(cat victim.txt)" = precious ] && [ -L out.qlv.new ] && [ "$(cat keep.qlv.new)" = "the author's own" ] ||
+    fail "a planted link or an author's file was written through or removed"
+[ -f out.qlv ] && [ ! -L out.qlv ] && [ "$(head -n 1 out.qlv)" = 9 ] || fail "out.qlv is not the level, as a plain file"
+[ -z "$(find . -name '.*.new-*')" ] || fail "temporary files were left: $(find . -name '.*.new-*')"
+echo "ok: links and files at the old temporary names are never touched"
+
+# Outputs that are not regular files: devices and FIFOs are written into,
+# anything else refused; a replaced file keeps its mode.
+stdout_link=$(readlink /dev/stdout)
+level=$("$TOOL" new 9 9 --seed 1 -o /dev/stdout 2>"$WORK/err" | cat)
+[ "$level" = "$("$TOOL" new 9 9 --seed 1)" ] || fail "-o /dev/stdout did not write the level to the pipe: '$(cat "$WORK/err")'"
+[ -L /dev/stdout ] && [ "$(readlink /dev/stdout)" = "$stdout_link" ] || fail "-o /dev/stdout replaced /dev/stdout"
+# The device itself where we may make one, else a link to it.
+mknod full c 1 7 2>/dev/null || ln -s /dev/full full
+for device in /dev/full full; do
+    run new 9 9 --seed 1 -o "$device"
+    [ "$STATUS" -eq 2 ] && [ "$ERR" = "quorvel-level new: $device was not written (writing $device: No space left on device)" ] ||
+        fail "-o $device: status $STATUS, '$ERR'"
+done
+[ -c full ] || fail "the device 'full' was replaced by a file"
+mkfifo pipe
+(cat pipe >piped.txt) &
+reader=$!
+run new 9 9 --seed 1 -o pipe
+wait "$reader"
+[ "$STATUS" -eq 0 ] && [ "$(cat piped.txt)" = "$level" ] && [ -p pipe ] || fail "-o into a FIFO: status $STATUS, '$ERR'"
+mkdir folder.qlv
+run new 9 9 --seed 1 -o folder.qlv
+[ "$STATUS" -eq 2 ] && [ "$ERR" = "quorvel-level new: folder.qlv was not written (writing folder.qlv: Is a directory)" ] ||
+    fail "-o a folder: status $STATUS, '$ERR'"
+cp fresh.qlv private.qlv
+chmod 0600 private.qlv
+run new 9 9 --seed 4 -o private.qlv
+[ "$STATUS" -eq 0 ] && [ "$(stat -c %a private.qlv)" = 600 ] || fail "a replaced 0600 file has mode $(stat -c %a private.qlv)"
+cp fresh.qlv readonly.qlv
+chmod 0444 readonly.qlv
+run new 9 9 --seed 4 -o readonly.qlv
+[ "$STATUS" -eq 2 ] && [ "$ERR" = "quorvel-level new: readonly.qlv was not written (writing readonly.qlv: the file is read-only)" ] &&
+    cmp -s fresh.qlv readonly.qlv || fail "-o a read-only file: status $STATUS, '$ERR'"
+run new 99999999999 5
+[ "$STATUS" -eq 2 ] && [ "$ERR" = "quorvel-level new: 99999999999 x 5 does not fit: a level holds at most 2048 cells (the largest square level is 43 x 43)" ] ||
+    fail "new 99999999999 5: status $STATUS, '$ERR'"
+echo "ok: /dev/stdout and a FIFO written into, /dev/full full, folders and read-only files refused, modes kept"
+
+# The same as a user who is not root: the device is full, not forbidden; a
+# file the user may not write stays as it is, even in a folder they may write.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    AsNobody() {
+        setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$@"
+    }
+    chmod 0755 "$WORK"
+    mkdir users
+    cp fresh.qlv users/roots.qlv  # root's, 0644, in a folder nobody may write
+    chown nobody users
+    ERR=$(AsNobody "$TOOL" new 9 9 --seed 1 -o /dev/full 2>&1 >/dev/null)
+    [ "$ERR" = "quorvel-level new: /dev/full was not written (writing /dev/full: No space left on device)" ] ||
+        fail "as nobody, -o /dev/full: '$ERR'"
+    ERR=$(AsNobody "$TOOL" new 9 9 --seed 1 -o users/roots.qlv 2>&1 >/dev/null)
+    [ "$ERR" = "quorvel-level new: users/roots.qlv was not written (writing users/roots.qlv: Permission denied)" ] &&
+        cmp -s fresh.qlv users/roots.qlv && [ "$(stat -c %U users/roots.qlv)" = root ] ||
+        fail "as nobody, a file of root's was replaced or not refused: '$ERR'"
+    ERR=$(AsNobody "$TOOL" new 9 9 --seed 1 -o users/mine.qlv 2>&1 >/dev/null)
+    [ -f users/mine.qlv ] && [ "$(stat -c %U users/mine.qlv)" = nobody ] || fail "as nobody, a new file: '$ERR'"
+    echo "ok: as nobody: /dev/full is full, root's file in nobody's folder is refused and kept"
+else
+    echo "note: not root or no setpriv, so the other user's cases are not run"
+fi
 
 echo "level tool: ok"

@@ -9,6 +9,9 @@
 //   - on a level set handed to the page, the first frame of play (stats on)
 //     equals the desktop's, Up held walks into the goal and shows the win
 //     screen, Start goes back to the menu;
+//   - a 32-bit splash whose spare byte is 1 is drawn opaque, as the desktop
+//     draws the shipped splash, and an arrow whose header lies is refused in
+//     one line, as on the desktop;
 //   - Escape at the menu ends the game and the page shows its closing screen.
 // Usage: node browser_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames; CHROMIUM names the browser, default
@@ -175,6 +178,64 @@ async function Run(address, chromium) {
       !sky(win) && Differences(win, Buffer.alloc(WIDTH * HEIGHT * 3)).count > 50);
     await Hold(player, 'Enter', 200);  // leaves the win screen; its release ends the next maze
     await ExpectScreen(player, 'menu', [TITLE_BOX, PLAY_BOX]);
+
+    // Pictures whose headers lie, put in the game folder before the game
+    // starts: a 32-bit splash whose spare byte is 1 is drawn as the desktop
+    // draws the shipped one (opaque), and an arrow flagged as run-length
+    // coded at 24 bits is refused in one line naming the cause, as there.
+    const hostile = await (await browser.createBrowserContext()).newPage();
+    await hostile.setViewport({ width: 980, height: 740 });
+    const hostileErrors = [];
+    hostile.on('console', (message) => { if (message.type() === 'error') hostileErrors.push(message.text()); });
+    hostile.on('pageerror', (error) => problems.push(error.message));
+    await hostile.evaluateOnNewDocument(() => {
+      let module;
+      Object.defineProperty(window, 'Module', {
+        configurable: true,
+        get: () => module,
+        set: (value) => {
+          module = value;
+          if (value.quorvelHostile) return;
+          value.quorvelHostile = true;
+          const initialised = value.onRuntimeInitialized;
+          value.onRuntimeInitialized = function () {
+            const fs = module.FS;
+            const splash = fs.readFile('/Quorvel/splash.bmp');
+            const field = new DataView(splash.buffer, splash.byteOffset, splash.length);
+            const offset = field.getUint32(10, true);
+            const width = field.getInt32(18, true);
+            const rows = Math.abs(field.getInt32(22, true));
+            const row = Math.floor((width * 3 + 3) / 4) * 4;
+            const out = new Uint8Array(54 + width * rows * 4);
+            out.set(splash.subarray(0, 54));
+            const header = new DataView(out.buffer);
+            header.setUint32(2, out.length, true);
+            header.setUint32(10, 54, true);
+            header.setUint16(28, 32, true);
+            header.setUint32(34, width * rows * 4, true);
+            for (let y = 0; y < rows; y++) {
+              for (let x = 0; x < width; x++) {
+                const from = offset + y * row + x * 3;
+                const to = 54 + (y * width + x) * 4;
+                out.set(splash.subarray(from, from + 3), to);
+                out[to + 3] = 1;
+              }
+            }
+            fs.writeFile('/Quorvel/splash.bmp', out);
+            const arrow = fs.readFile('/Quorvel/arrow5.bmp');
+            new DataView(arrow.buffer, arrow.byteOffset, arrow.length).setUint32(30, 1, true);
+            fs.writeFile('/Quorvel/arrow5.bmp', arrow);
+            if (initialised) initialised.call(this);
+          };
+        },
+      });
+    });
+    await Open(hostile, address);
+    await ExpectScreen(hostile, 'splash');
+    Check('an arrow flagged as run-length coded at 24 bits is refused in one line',
+      hostileErrors.filter((line) => line.includes('arrow5.bmp')).join('|') ===
+        'Quorvel/arrow5.bmp: picture not loaded (8-bit run-length coding declared for a 24-bit picture); it will not be drawn',
+      hostileErrors.join(' | '));
 
     // Escape quits: the closing screen replaces the canvas.
     await Press(player, 'Escape');

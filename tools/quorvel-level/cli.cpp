@@ -196,6 +196,16 @@ bool ParseInteger(const std::string& text, long long low, long long high, long l
     return true;
 }
 
+// Whether text is a whole number in decimal, however large.
+bool IsWholeNumber(const std::string& text) {
+    const size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() == sign) return false;
+    for (size_t n = sign; n < text.size(); ++n) {
+        if (text[n] < '0' || text[n] > '9') return false;
+    }
+    return true;
+}
+
 // The value of a number option given on the command line, within low..high.
 std::string NumberOption(const CommandLine& line, const char* name, long long low, long long high, long long* value) {
     if (!line.Has(name) || ParseInteger(line.Value(name), low, high, value)) return "";
@@ -213,8 +223,8 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? "" : folder.substr(0, slash);
 }
 
-// Writes bytes over path through a temporary file beside it, so that a
-// failed write leaves the old file as it was; says why not on failure.
+// Writes bytes as path (see ReplaceFile: a failed write leaves the old file
+// as it was; a device such as /dev/stdout is written into); says why not.
 bool WriteOutput(const std::string& command, const std::string& path, const void* bytes, size_t size) {
     std::string why;
     if (ReplaceFile(path.c_str(), bytes, size, &why)) return true;
@@ -338,13 +348,22 @@ int Render(const std::vector<std::string>& args) {
 
     const std::string programFolder = ProgramFolder();
     const HudAssets assets = LoadHudAssets(programFolder);
-    const bool noText = view.stats && !assets.font;
-    const bool noArrow = view.compass && !assets.arrows;
+    const bool noText = view.stats && !assets.font && assets.fontFolder.empty();
+    const bool noArrow = view.compass && !assets.arrows && assets.arrowFolder.empty();
     if (noText || noArrow) {
         std::printf("render: no %s in ./Quorvel%s, so the frame is drawn without %s\n",
                     noText && noArrow ? "font or arrow pictures" : noText ? "font (arial.ttf)" : "arrow pictures",
                     programFolder.empty() ? "" : (" or " + programFolder + "/Quorvel").c_str(),
                     noText && noArrow ? "text or compass arrow" : noText ? "text" : "compass arrow");
+    }
+    // Files that are there but were refused have been named above, each with its reason.
+    if (view.stats && !assets.font && !assets.fontFolder.empty()) {
+        std::printf("render: the font in %s/Quorvel was refused, so the frame is drawn without text\n",
+                    assets.fontFolder.c_str());
+    }
+    if (view.compass && !assets.arrows && !assets.arrowFolder.empty()) {
+        std::printf("render: arrow pictures in %s/Quorvel were refused; a refused one is not drawn\n",
+                    assets.arrowFolder.c_str());
     }
     const bool saved = SaveBmp("render", RenderFrame(*loaded, view, DEFAULT_WALL_COLOURS), line.Value("-o"));
     FreeHudAssets();
@@ -364,12 +383,18 @@ int New(const std::vector<std::string>& args) {
     }
     if (problem.empty() && line.operands.size() != 2) problem = "give the width and the height, e.g. 'new 15 11'";
     long long width = 0, height = 0;
-    if (problem.empty() && (!ParseInteger(line.operands[0], INT32_MIN, INT32_MAX, &width) ||
-                            !ParseInteger(line.operands[1], INT32_MIN, INT32_MAX, &height))) {
+    if (problem.empty() && (!IsWholeNumber(line.operands[0]) || !IsWholeNumber(line.operands[1]))) {
         problem = "the width and the height must be whole numbers, not '" + line.operands[0] + "' and '" +
                   line.operands[1] + "'";
     }
     if (!problem.empty()) return Usage("new", problem);
+    if (!ParseInteger(line.operands[0], INT32_MIN, INT32_MAX, &width) ||
+        !ParseInteger(line.operands[1], INT32_MIN, INT32_MAX, &height)) {
+        std::fprintf(stderr, "quorvel-level new: %s x %s does not fit: a level holds at most %d cells "
+                     "(the largest square level is 43 x 43)\n", line.operands[0].c_str(), line.operands[1].c_str(),
+                     static_cast<int>(MAX_CELLS));
+        return STATUS_USAGE;
+    }
     const std::string sizeProblem = NewLevelSizeProblem(width, height);
     if (!sizeProblem.empty()) {
         std::fprintf(stderr, "quorvel-level new: %s\n", sizeProblem.c_str());

@@ -43,6 +43,7 @@ int SaveScreenshot(SDL_Surface* surface) {
         Report("Screenshot not saved: nothing has been shown yet");
         return 0;
     }
+    std::vector<unsigned char> bytes;
     for (int number = 1; number <= MAX_SCREENSHOTS; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "quorvel-shot-%03d.bmp", number);
@@ -53,13 +54,17 @@ int SaveScreenshot(SDL_Surface* surface) {
             return 0;
         }
         std::string why;
-        const std::vector<unsigned char> bytes = EncodeBmp(surface, &why);
+        if (bytes.empty()) bytes = EncodeBmp(surface, &why);
         if (bytes.empty()) {
             Report(std::string("Screenshot not saved: ") + name + ": " + why);
             return 0;
         }
-        // Written beside the name and renamed: a full disk leaves no part of a picture.
-        if (!ReplaceFile(name, bytes.data(), bytes.size(), &why)) {
+        // Written beside the name and put in place only whole, and only
+        // while the name is still free: a full disk leaves no part of a
+        // picture, and a file that appeared meanwhile is left alone.
+        bool taken = false;
+        if (!SaveNewFile(name, bytes.data(), bytes.size(), &why, &taken)) {
+            if (taken) continue;
             Report("Screenshot not saved: " + why);
             return 0;
         }

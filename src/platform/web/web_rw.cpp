@@ -61,6 +61,18 @@ uint32_t Little(const std::vector<unsigned char>& bytes, size_t at, int size) {
     return value;
 }
 
+// The colour channel under mask as 8 bits (its top 8, or a narrower one
+// stretched to 0..255), or missing for an empty mask.
+unsigned char Channel(uint32_t pixel, uint32_t mask, unsigned char missing) {
+    if (mask == 0) return missing;
+    int shift = 0;
+    while ((mask >> shift & 1) == 0) ++shift;
+    int width = 0;
+    while (shift + width < 32 && (mask >> (shift + width) & 1) != 0) ++width;
+    const uint32_t value = (pixel & mask) >> shift;
+    return static_cast<unsigned char>(width >= 8 ? value >> (width - 8) : value * 255 / ((1u << width) - 1));
+}
+
 SDL_Surface* RefuseBmp(const char* why) {
     SDL_SetError("%s", why);
     return nullptr;
@@ -152,7 +164,19 @@ SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* stream, int freesrc) {
     if (pixelOffset > bytes.size() || (bytes.size() - pixelOffset) / rowBytes < static_cast<size_t>(height)) {
         return RefuseBmp("the BMP is cut short");
     }
-    const size_t paletteAt = 14 + infoSize;
+    const size_t paletteAt = 14 + infoSize + (infoSize == 40 && compression == 3 ? 12 : 0);
+    // 32-bit pixels: the masks a header declares (after a 40-byte one, or in a
+    // later form), else blue, green, red and an unused byte. As on the
+    // desktop, only a declared alpha mask makes a pixel see-through.
+    uint32_t masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    if (bits == 32 && compression == 3 && infoSize == 40 && bytes.size() >= 66) {
+        for (int n = 0; n < 3; ++n) masks[n] = Little(bytes, 54 + 4 * static_cast<size_t>(n), 4);
+    } else if (bits == 32 && infoSize >= 56 && bytes.size() >= 70) {
+        if (compression == 3) {
+            for (int n = 0; n < 3; ++n) masks[n] = Little(bytes, 54 + 4 * static_cast<size_t>(n), 4);
+        }
+        masks[3] = Little(bytes, 66, 4);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, static_cast<int>(height), 32, 0x000000FF,
                                                 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (surface == nullptr) return nullptr;
@@ -162,7 +186,7 @@ SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* stream, int freesrc) {
         const size_t from = pixelOffset + static_cast<size_t>(topDown ? row : height - 1 - row) * rowBytes;
         unsigned char* to = out + row * surface->pitch;
         for (int32_t x = 0; x < width; ++x) {
-            unsigned char b = 0, g = 0, r = 0;
+            unsigned char b = 0, g = 0, r = 0, a = 255;
             if (bits == 8) {
                 const size_t entry = paletteAt + 4 * size_t{bytes[from + static_cast<size_t>(x)]};
                 if (entry + 3 <= bytes.size()) {
@@ -170,17 +194,23 @@ SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* stream, int freesrc) {
                     g = bytes[entry + 1];
                     r = bytes[entry + 2];
                 }
+            } else if (bits == 32) {
+                const size_t at = from + static_cast<size_t>(x) * 4;
+                const uint32_t pixel = Little(bytes, at, 4);
+                r = Channel(pixel, masks[0], 0);
+                g = Channel(pixel, masks[1], 0);
+                b = Channel(pixel, masks[2], 0);
+                a = Channel(pixel, masks[3], 255);
             } else {
-                const size_t at = from + static_cast<size_t>(x) * (bits / 8);
+                const size_t at = from + static_cast<size_t>(x) * 3;
                 b = bytes[at];
                 g = bytes[at + 1];
                 r = bytes[at + 2];
             }
-            // As on the desktop, a BMP is opaque: its pictures have no alpha.
             to[x * 4] = r;
             to[x * 4 + 1] = g;
             to[x * 4 + 2] = b;
-            to[x * 4 + 3] = 255;
+            to[x * 4 + 3] = a;
         }
     }
     return surface;
