@@ -1,7 +1,8 @@
 // What the browser tests share: the checks' tally, finding Chromium, serving
-// a build folder on 127.0.0.1 and starting a headless browser.
+// a build folder on 127.0.0.1, starting a headless browser, and the game's
+// page: opening it and reading its screen.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -63,4 +64,142 @@ export async function Launch(chromium) {
   const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
   const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true, userDataDir: profile });
   return { browser, profile };
+}
+
+// The game's page.
+export const WIDTH = 320;
+export const HEIGHT = 240;
+const START_LINE = 'If you can read this then your Serial Cable is working!';
+
+// The canvas as raw RGB. A pass draws within one turn of the browser, so
+// between turns the canvas holds a whole frame.
+export async function Frame(page) {
+  const rgba = Buffer.from(await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  }), 'base64');
+  if (rgba.length !== WIDTH * HEIGHT * 4) throw new Error(`the canvas is not ${WIDTH}x${HEIGHT}`);
+  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  for (let p = 0; p < WIDTH * HEIGHT; p++) {
+    rgb[p * 3] = rgba[p * 4];
+    rgb[p * 3 + 1] = rgba[p * 4 + 1];
+    rgb[p * 3 + 2] = rgba[p * 4 + 2];
+  }
+  return rgb;
+}
+
+export function Pixel(frame, x, y) {
+  const i = (y * WIDTH + x) * 3;
+  return [frame[i], frame[i + 1], frame[i + 2]];
+}
+
+function Inside(box, x, y) {
+  return x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3];
+}
+
+// Pixels of frame a that differ from b outside the boxes, and the first one.
+export function Differences(a, b, boxes = []) {
+  let count = 0;
+  let first = '';
+  for (let y = 0; y < HEIGHT; y++) {
+    for (let x = 0; x < WIDTH; x++) {
+      if (boxes.some((box) => Inside(box, x, y))) continue;
+      const i = (y * WIDTH + x) * 3;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+        if (count === 0) first = `(${x}, ${y}) is ${a.subarray(i, i + 3).join(',')}, desktop ${b.subarray(i, i + 3).join(',')}`;
+        count++;
+      }
+    }
+  }
+  return { count, first };
+}
+
+// Waits up to ms for a frame that passes test; returns the last frame seen.
+export async function AwaitFrame(page, test, ms = 5000) {
+  const end = Date.now() + ms;
+  let frame;
+  do {
+    frame = await Frame(page);
+    if (test(frame)) return frame;
+    await Sleep(50);
+  } while (Date.now() < end);
+  return frame;
+}
+
+// Texts drawn in a random colour on every pass, as boxes [x, y, w, h]: the
+// title, the main menu's selected item (Play), Settings' selected row.
+export const TITLE_BOX = [105, 0, 120, 28];
+export const PLAY_BOX = [135, 28, 60, 28];
+export const SETTINGS_ROW_BOX = [105, 28, 140, 28];
+
+// Checks that the page comes to show the desktop's frame `name` (from the
+// folder desktop_frames.sh wrote), outside boxes; prefix starts the check's name.
+export async function ExpectScreen(page, framesFolder, name, boxes = [], prefix = '') {
+  const desktop = readFileSync(join(framesFolder, `${name}.rgb`));
+  const frame = await AwaitFrame(page, (f) => Differences(f, desktop, boxes).count === 0);
+  const { count, first } = Differences(frame, desktop, boxes);
+  const where = boxes.length ? ' outside its random-coloured texts' : '';
+  Check(`${prefix}${name} screen equals the desktop's frame${where}`, count === 0, `${count} pixels differ, first ${first}`);
+  if (count !== 0 && process.env.WEB_TEST_KEEP) writeFileSync(join(process.env.WEB_TEST_KEEP, `${name}.rgb`), frame);
+}
+
+// Opens the page at address and waits for the game's start-up line.
+export async function Open(page, address) {
+  const started = new Promise((resolve) => {
+    const listener = (message) => {
+      if (message.text() === START_LINE) {
+        page.off('console', listener);
+        resolve();
+      }
+    };
+    page.on('console', listener);
+  });
+  await page.goto(address);
+  await Promise.race([started, Sleep(15000).then(() => { throw new Error('no start-up line within 15 s'); })]);
+}
+
+// Play, with the stats shown: the value of X (walking along the corridor
+// changes it) and of the view angle (turning changes it), and the picture
+// above the panel.
+export const X_VALUE_BOX = [44, 210, 20, 13];
+export const VIEW_VALUE_BOX = [68, 223, 30, 13];
+export const STATS_BOX = [32, 210, 90, 30];
+export const WALLS_BOX = [0, 0, 320, 210];
+
+// Pixels of box that differ between frames a and b.
+export function ChangedIn(a, b, box) {
+  let count = 0;
+  for (let y = box[1]; y < box[1] + box[3]; y++) {
+    for (let x = box[0]; x < box[0] + box[2]; x++) {
+      const i = (y * WIDTH + x) * 3;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) count++;
+    }
+  }
+  return count;
+}
+
+// What changes on the screen over ms: walked (X), turned (the view angle),
+// moved (the walls).
+export async function Motion(page, ms = 300) {
+  const before = await Frame(page);
+  await Sleep(ms);
+  const after = await Frame(page);
+  return {
+    walked: ChangedIn(before, after, X_VALUE_BOX) > 0,
+    turned: ChangedIn(before, after, VIEW_VALUE_BOX) > 0,
+    moved: ChangedIn(before, after, WALLS_BOX) > 0,
+  };
+}
+
+// True when the stats are drawn (white text in the panel).
+export function StatsShown(frame) {
+  for (let y = STATS_BOX[1]; y < STATS_BOX[1] + STATS_BOX[3]; y++) {
+    for (let x = STATS_BOX[0]; x < STATS_BOX[0] + STATS_BOX[2]; x++) {
+      if (Pixel(frame, x, y).every((channel) => channel > 200)) return true;
+    }
+  }
+  return false;
 }
