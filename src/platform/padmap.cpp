@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/controls.h"
+#include "base/controls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop_pad.h"
+#include "platform/desktop/desktop_pad.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web_pad.h"
+#include "platform/web/web_pad.h"
 
 #include <emscripten.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/padmap.h"
-#include "shell/controls.h"
+#include "base/controls.h"
 
 namespace {
 
