@@ -177,5 +177,11 @@
     if (layer.contains(event.target)) event.preventDefault();
   });
 
-  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) root.classList.add('touch');
+  // A touch screen as the main pointer, now or later (a tablet taken off its
+  // keyboard).
+  if (window.matchMedia) {
+    var coarse = matchMedia('(pointer: coarse)');
+    if (coarse.matches) root.classList.add('touch');
+    if (coarse.addEventListener) coarse.addEventListener('change', function () { if (coarse.matches) ShowControls(); });
+  }
 })();

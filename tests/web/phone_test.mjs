@@ -18,7 +18,7 @@
 //   - On a desktop (no touch, a mouse) the controls are not shown, the screen
 //     takes a whole number of device pixels, and the key legend stands beside
 //     it when the window has room for both, never over it.
-// Usage: node touch_test.mjs <web build folder> <desktop frames folder> <level file>
+// Usage: node phone_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames)
 import { readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -34,7 +34,7 @@ const { KnownDevices } = createRequire(join(here, 'package.json'))('puppeteer-co
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
 if (!webFolder || !framesFolder || !levelFile) {
-  console.error('usage: node touch_test.mjs <web build folder> <desktop frames folder> <level file>');
+  console.error('usage: node phone_test.mjs <web build folder> <desktop frames folder> <level file>');
   process.exit(2);
 }
 
@@ -333,11 +333,11 @@ try {
   for (const phone of PHONES) await PlayPhone(browser, phone);
   for (const desktop of DESKTOPS) await CheckDesktop(browser, desktop);
 } catch (error) {
-  Check('the touch test ran to its end', false, error.stack || String(error));
+  Check('the phone test ran to its end', false, error.stack || String(error));
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });
   server.kill();
 }
-console.log(Failures() === 0 ? 'touch test: every check passed' : `touch test: ${Failures()} checks failed`);
+console.log(Failures() === 0 ? 'phone test: every check passed' : `phone test: ${Failures()} checks failed`);
 process.exit(Failures() === 0 ? 0 : 1);
