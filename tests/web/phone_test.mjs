@@ -13,8 +13,8 @@
 //     finger (the stats go, the walk goes on) and stops when lifted; a touch
 //     between Down and Right walks back (the diagonal) without turning; a
 //     finger slid from Up to Left turns instead of walking; Left held turns
-//     until lifted; Start leaves for the menu. The full-screen button enters
-//     and leaves full screen.
+//     until lifted or its touch is cancelled; Start leaves for the menu. The
+//     full-screen button enters and leaves full screen.
 //   - On a desktop (no touch, a mouse) the controls are not shown, the screen
 //     takes a whole number of device pixels, and the key legend stands beside
 //     it when the window has room for both, never over it.
@@ -79,6 +79,12 @@ class Fingers {
     const lifted = new Map([[id, this.down.get(id)]]);
     this.down.delete(id);
     return this.Send('touchEnd', lifted);
+  }
+
+  // The browser takes the touches away (a call, a gesture of the system).
+  Cancel() {
+    this.down.clear();
+    return this.Send('touchCancel');
   }
 
   async Tap(at, ms = 80) {
@@ -270,16 +276,19 @@ async function PlayPhone(browser, phone) {
     Check(`${name}: a finger slid from Up to Left stops walking and turns; lifted, nothing moves`,
       walked.walked && slid.turned && !slid.walked && !still.moved, JSON.stringify({ walked, slid, still }));
 
-    // Left held turns, and goes on turning while the finger wobbles on it.
-    await fingers.Press(4, at('Left'));
-    const turning = await Motion(page);
-    await fingers.Move(4, [at('Left')[0] + 5, at('Left')[1] - 3]);
-    const stillTurning = await Motion(page, 200);
-    await fingers.Lift(4);
-    await Sleep(150);
-    const stopped = await Motion(page);
-    Check(`${name}: Left held turns until lifted`, turning.turned && !turning.walked && stillTurning.turned && !stopped.moved,
-      JSON.stringify({ turning, stillTurning, stopped }));
+    // Left held turns, and goes on turning while the finger wobbles on it;
+    // it stops when the finger is lifted, or its touch cancelled.
+    for (const end of ['lifted', 'cancelled']) {
+      await fingers.Press(4, at('Left'));
+      const turning = await Motion(page);
+      await fingers.Move(4, [at('Left')[0] + 5, at('Left')[1] - 3]);
+      const stillTurning = await Motion(page, 200);
+      await (end === 'lifted' ? fingers.Lift(4) : fingers.Cancel());
+      await Sleep(150);
+      const stopped = await Motion(page);
+      Check(`${name}: Left held turns until ${end}`, turning.turned && !turning.walked && stillTurning.turned && !stopped.moved,
+        JSON.stringify({ turning, stillTurning, stopped }));
+    }
 
     await fingers.Tap(at('Start'));
     await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX], prefix + 'tapped Start: ');
