@@ -13,7 +13,7 @@
 (function () {
   'use strict';
 
-  // Name, standard gamepad button, place class.
+  // Name, standard gamepad button, place class, label.
   var CONTROLS = [
     ['Up', 12, 'arm up', '\u25B2'], ['Down', 13, 'arm down', '\u25BC'],
     ['Left', 14, 'arm left', '\u25C0'], ['Right', 15, 'arm right', '\u25B6'],
@@ -129,12 +129,12 @@
     Object.keys(sent).forEach(function (button) {
       if (held[button]) return;
       delete sent[button];
-      queue.push(button * 2);
+      queue.push(Number(button) * 2);
     });
     Object.keys(held).forEach(function (button) {
       if (sent[button] || queue.length >= MAX_WAITING) return;
       sent[button] = true;
-      queue.push(button * 2 + 1);
+      queue.push(Number(button) * 2 + 1);
     });
     CONTROLS.forEach(function (control) {
       elements[control[1]].classList.toggle('held', !!sent[control[1]]);
