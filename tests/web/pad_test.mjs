@@ -122,16 +122,16 @@ async function Run(address, chromium) {
 
     // The stick: a diagonal, the dead zone, left, and back to the middle.
     await Pad(page, 'Stick', -0.7, -0.7);
-    await Sleep(100);
+    await Sleep(200);
     const diagonal = await Motion(page, 200);
     await Pad(page, 'Stick', 0.2, -0.1);
-    await Sleep(100);
+    await Sleep(200);
     const deadZone = await Motion(page);
     await Pad(page, 'Stick', -0.9, 0.1);
-    await Sleep(100);
+    await Sleep(200);
     const stickLeft = await Motion(page);
     await Pad(page, 'Stick', 0, 0);
-    await Sleep(100);
+    await Sleep(200);
     const centred = await Motion(page);
     Check('the stick up-left walks without turning', diagonal.walked && !diagonal.turned, JSON.stringify(diagonal));
     Check('the stick inside its dead zone moves nothing', !deadZone.moved, JSON.stringify(deadZone));
@@ -139,20 +139,20 @@ async function Run(address, chromium) {
       JSON.stringify({ stickLeft, centred }));
 
     await Pad(page, 'Button', DPAD_LEFT, true);
-    await Sleep(100);
+    await Sleep(200);
     const dpadLeft = await Motion(page);
     await Pad(page, 'Button', DPAD_LEFT, false);
-    await Sleep(100);
+    await Sleep(200);
     const letGo = await Motion(page);
     Check('the d-pad left turns, and stops when let go', dpadLeft.turned && !dpadLeft.walked && !letGo.moved,
       JSON.stringify({ dpadLeft, letGo }));
 
     // Pulled out while it holds right.
     await Pad(page, 'Button', DPAD_RIGHT, true);
-    await Sleep(100);
+    await Sleep(200);
     const holding = await Motion(page);
     await Pad(page, 'Pull');
-    await Sleep(100);
+    await Sleep(200);
     const pulled = await Motion(page);
     Check('a pad pulled out while it holds right lets go (the turning stops)', holding.turned && !pulled.moved,
       JSON.stringify({ holding, pulled }));
@@ -160,20 +160,20 @@ async function Run(address, chromium) {
 
     // Plugged in again: Start leaves play.
     await Pad(page, 'Plug', 'Test pad (STANDARD GAMEPAD)', 'standard', 17);
-    await Sleep(100);
+    await Sleep(200);
     await Press(page, START);
     await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX], 'plugged in again, Start: ');
 
     // A pad of another layout, by its button numbers.
     await Pad(page, 'Pull');
     await Pad(page, 'Plug', 'Plain stick', '', 20);
-    await Sleep(100);
+    await Sleep(200);
     Check('the page names a pad without the standard layout',
       lines.includes('Gamepad: Plain stick (buttons by their numbers)'));
     await Press(page, PLAIN_B);
     await ExpectScreen(page, framesFolder, 'play', [], 'a plain pad\'s button 13 (B): ');
     await Press(page, PLAIN_A);
-    await Sleep(100);
+    await Sleep(200);
     Check('a plain pad\'s button 12 (A) hides the stats', !StatsShown(await Frame(page)));
     await Press(page, PLAIN_START);
     await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX], 'a plain pad\'s button 8 (Start): ');

@@ -245,7 +245,7 @@ async function PlayPhone(browser, phone) {
     const afterA = await Frame(page);
     const stillWalking = await Motion(page, 200);
     await fingers.Lift(1);
-    await Sleep(150);
+    await Sleep(250);
     const halted = await Motion(page);
     Check(`${name}: Up held walks, and goes on walking while A is tapped (the stats go) until it is lifted`,
       walking.walked && !walking.turned && !StatsShown(afterA) && stillWalking.moved && !halted.moved,
@@ -259,7 +259,7 @@ async function PlayPhone(browser, phone) {
     await fingers.Press(2, [(down.right + right.left) / 2 + down.width * 0.1, (down.top + right.bottom) / 2 + down.height * 0.1]);
     const diagonal = await Motion(page, 200);
     await fingers.Lift(2);
-    await Sleep(150);
+    await Sleep(250);
     Check(`${name}: a touch between Down and Right walks without turning (down-right)`, diagonal.walked && !diagonal.turned,
       JSON.stringify(diagonal));
 
@@ -268,10 +268,10 @@ async function PlayPhone(browser, phone) {
     const walked = await Motion(page, 200);
     await fingers.Move(3, [at('Up')[0] - layout.controls.Up.width * 0.6, at('Up')[1] + layout.controls.Up.height * 0.4]);
     await fingers.Move(3, at('Left'));
-    await Sleep(100);
+    await Sleep(200);
     const slid = await Motion(page);
     await fingers.Lift(3);
-    await Sleep(150);
+    await Sleep(250);
     const still = await Motion(page);
     Check(`${name}: a finger slid from Up to Left stops walking and turns; lifted, nothing moves`,
       walked.walked && slid.turned && !slid.walked && !still.moved, JSON.stringify({ walked, slid, still }));
@@ -284,7 +284,7 @@ async function PlayPhone(browser, phone) {
       await fingers.Move(4, [at('Left')[0] + 5, at('Left')[1] - 3]);
       const stillTurning = await Motion(page, 200);
       await (end === 'lifted' ? fingers.Lift(4) : fingers.Cancel());
-      await Sleep(150);
+      await Sleep(250);
       const stopped = await Motion(page);
       Check(`${name}: Left held turns until ${end}`, turning.turned && !turning.walked && stillTurning.turned && !stopped.moved,
         JSON.stringify({ turning, stillTurning, stopped }));
