@@ -218,3 +218,57 @@ export function StatsShown(frame) {
   }
   return false;
 }
+
+// The play controls beyond walking, turning and the stats, each seen on the
+// screen in the corridor (tests/web/corridor.qlv: the start faces the goal
+// with a wall 32 units behind it), the stats shown and the compass as at the
+// start of the run. hands presses the handheld's controls however the test
+// plays: Hold(name) and Release(name) for 'Down', 'X', 'Y', 'R', 'L',
+// 'Select' and 'compass' (B or the stick click).
+//   - Select: a new maze, the desktop's first frame of play.
+//   - compass: hidden, then shown again (the first frame once more).
+//   - R stores the start; backing to the wall moves; L jumps back to it.
+//   - X held: backing to the wall in steps of 9 rests 5 units further from
+//     it than steps of 4 do; Y held rests in the same place as X.
+export async function CheckPlayControls(page, framesFolder, hands, prefix = '') {
+  const Tap = async (name) => {
+    await hands.Hold(name);
+    await Sleep(80);
+    await hands.Release(name);
+    await Sleep(200);
+  };
+  // Holds the controls, Down last, until the player stands against the wall
+  // behind; returns the frame there.
+  const BackToWall = async (held) => {
+    for (const name of [...held, 'Down']) await hands.Hold(name);
+    await Sleep(600);
+    for (const name of ['Down', ...held]) await hands.Release(name);
+    await Sleep(250);
+    return Frame(page);
+  };
+  const Same = (a, b) => Differences(a, b).count === 0;
+
+  await Tap('Select');
+  await ExpectScreen(page, framesFolder, 'play', [], `${prefix}Select: a new maze, `);
+  const start = await Frame(page);
+  await Tap('compass');
+  const hidden = await AwaitFrame(page, (f) => !Same(f, start), 1000);
+  await Tap('compass');
+  const shown = await AwaitFrame(page, (f) => Same(f, start), 1000);
+  Check(`${prefix}the compass hides and shows again`, !Same(hidden, start) && Same(shown, start));
+
+  await Tap('R');
+  const walked = await BackToWall([]);
+  await Tap('L');
+  const back = await AwaitFrame(page, (f) => Same(f, start), 1000);
+  Check(`${prefix}R stores the place, L jumps back to it`, !Same(walked, start) && Same(back, start));
+
+  const ran = {};
+  for (const name of ['X', 'Y']) {
+    await Tap('Select');
+    await AwaitFrame(page, (f) => Same(f, start), 1000);
+    ran[name] = await BackToWall([name]);
+  }
+  Check(`${prefix}X held runs (steps of 9 rest elsewhere than steps of 4), and Y runs as X does`,
+    !Same(ran.X, walked) && !Same(ran.X, start) && Same(ran.Y, ran.X));
+}

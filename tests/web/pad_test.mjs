@@ -10,6 +10,9 @@
 //     inside its dead zone nothing moves; pushed left it turns; back in the
 //     middle it stops. The d-pad's left turns and stops when let go.
 //   - A pad pulled out while it holds right lets go: the turning stops.
+//   - Plugged in again, Select (8), the stick click (10), R (5), L (4), X (0)
+//     and Y (3) do in play what they do on the desktop (CheckPlayControls in
+//     browser.mjs), and Start (9) leaves for the menu.
 //   - A pad without the standard layout counts by its button numbers, as
 //     the desktop's plain joysticks: 13 (B) plays, 12 (A) hides the stats,
 //     8 (Start) leaves for the menu.
@@ -17,7 +20,7 @@
 //   (run.sh makes the desktop frames)
 import { readFileSync, rmSync } from 'node:fs';
 import {
-  Check, ExpectScreen, Failures, FindChromium, Frame, Launch, Motion, Open, PLAY_BOX, Serve,
+  Check, CheckPlayControls, ExpectScreen, Failures, FindChromium, Frame, Launch, Motion, Open, PLAY_BOX, Serve,
   SETTINGS_ROW_BOX, Sleep, StatsShown, TITLE_BOX,
 } from './browser.mjs';
 
@@ -35,6 +38,8 @@ const START = 9;
 const DPAD_DOWN = 13;
 const DPAD_LEFT = 14;
 const DPAD_RIGHT = 15;
+// The others by the names CheckPlayControls gives them.
+const PLAY_BUTTONS = { X: 0, Y: 3, L: 4, R: 5, Select: 8, compass: 10, Down: 13 };
 // A plain joystick's buttons as the handheld numbers them.
 const PLAIN_START = 8;
 const PLAIN_A = 12;
@@ -158,9 +163,13 @@ async function Run(address, chromium) {
       JSON.stringify({ holding, pulled }));
     Check('the page says the pad is gone', lines.includes('Gamepad: none'));
 
-    // Plugged in again: Start leaves play.
+    // Plugged in again: the rest of the buttons in play, then Start leaves it.
     await Pad(page, 'Plug', 'Test pad (STANDARD GAMEPAD)', 'standard', 17);
     await Sleep(200);
+    await CheckPlayControls(page, framesFolder, {
+      Hold: (name) => Pad(page, 'Button', PLAY_BUTTONS[name], true),
+      Release: (name) => Pad(page, 'Button', PLAY_BUTTONS[name], false),
+    }, 'standard pad: ');
     await Press(page, START);
     await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX], 'plugged in again, Start: ');
 

@@ -13,7 +13,9 @@
 //     finger (the stats go, the walk goes on) and stops when lifted; a touch
 //     between Down and Right walks back (the diagonal) without turning; a
 //     finger slid from Up to Left turns instead of walking; Left held turns
-//     until lifted or its touch is cancelled; Start leaves for the menu. The
+//     until lifted or its touch is cancelled; Select, B (the compass), R, L,
+//     X and Y do in play what they do on the desktop (CheckPlayControls in
+//     browser.mjs); Start leaves for the menu. The
 //     full-screen button enters and leaves full screen.
 //   - On a desktop (no touch, a mouse) the controls are not shown, the screen
 //     takes a whole number of device pixels, and the key legend stands beside
@@ -25,7 +27,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  Check, ExpectScreen, Failures, FindChromium, Frame, Launch, Motion, Open, PLAY_BOX, Serve, Sleep,
+  Check, CheckPlayControls, ExpectScreen, Failures, FindChromium, Frame, Launch, Motion, Open, PLAY_BOX, Serve, Sleep,
   StatsShown, TITLE_BOX,
 } from './browser.mjs';
 
@@ -289,6 +291,13 @@ async function PlayPhone(browser, phone) {
       Check(`${name}: Left held turns until ${end}`, turning.turned && !turning.walked && stillTurning.turned && !stopped.moved,
         JSON.stringify({ turning, stillTurning, stopped }));
     }
+
+    // Select, B (the compass), R, L, X and Y, each a finger of its own.
+    const label = (name) => (name === 'compass' ? 'B' : name);
+    await CheckPlayControls(page, framesFolder, {
+      Hold: (name) => fingers.Press(20 + CONTROLS.indexOf(label(name)), at(label(name))),
+      Release: (name) => fingers.Lift(20 + CONTROLS.indexOf(label(name))),
+    }, prefix);
 
     await fingers.Tap(at('Start'));
     await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX], prefix + 'tapped Start: ');
