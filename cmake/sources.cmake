@@ -15,14 +15,14 @@ function(quorvel_sources var folder)
     set(${var} ${files} PARENT_SCOPE)
 endfunction()
 
-# The core: the base, the rooms, the spine and the key table every platform
-# shares. Every build links exactly these.
+# The core: the base, the rooms, the spine and the key and gamepad tables
+# every platform shares. Every build links exactly these.
 quorvel_sources(QUORVEL_BASE_SOURCES base files.cpp pictures.cpp scan.cpp screen.cpp settings.cpp text.cpp)
 quorvel_sources(QUORVEL_VIEW_SOURCES view angles.cpp frame.cpp raycast.cpp)
 quorvel_sources(QUORVEL_MAZE_SOURCES maze level.cpp play.cpp selection.cpp)
 quorvel_sources(QUORVEL_MENU_SOURCES menu menu.cpp)
 quorvel_sources(QUORVEL_SHELL_SOURCES shell exit.cpp game.cpp input.cpp)
-quorvel_sources(QUORVEL_SHARED_SOURCES platform keymap.cpp)
+quorvel_sources(QUORVEL_SHARED_SOURCES platform keymap.cpp padmap.cpp)
 set(QUORVEL_CORE_SOURCES ${QUORVEL_BASE_SOURCES} ${QUORVEL_VIEW_SOURCES} ${QUORVEL_MAZE_SOURCES}
     ${QUORVEL_MENU_SOURCES} ${QUORVEL_SHELL_SOURCES} ${QUORVEL_SHARED_SOURCES})
 
@@ -37,9 +37,9 @@ set(QUORVEL_DESKTOP_SOURCES ${QUORVEL_SRC}/shell/main.cpp ${QUORVEL_SRC}/shell/o
 set(QUORVEL_ICON_SOURCES ${QUORVEL_SRC}/platform/desktop/desktop_icon.cpp)
 
 # The desktop layer's tables, which the unit tests check directly: hot keys,
-# pad buttons, screenshot files, the full screen choice's file.
+# screenshot files, the full screen choice's file.
 quorvel_sources(QUORVEL_DESKTOP_TABLE_SOURCES platform/desktop
-    fullscreen_memory.cpp hotkeys.cpp padmap.cpp screenshot.cpp)
+    fullscreen_memory.cpp hotkeys.cpp screenshot.cpp)
 
 # The stand-in the tests, the fuzz targets and the benchmarks play through.
 quorvel_sources(QUORVEL_SCRIPTED_SOURCES platform/scripted scripted.cpp)
@@ -50,7 +50,7 @@ quorvel_sources(QUORVEL_NULL_SOURCES platform/null null.cpp)
 # The browser: what stands in for SDL 1.2 and SDL_ttf beneath every page, the
 # game page's layer (with its main) and the files it hands over.
 quorvel_sources(QUORVEL_WEB_SOURCES platform/web web_draw.cpp web_rw.cpp web_ttf.cpp)
-set(QUORVEL_WEB_GAME_SOURCES ${QUORVEL_SRC}/platform/web/web.cpp)
+quorvel_sources(QUORVEL_WEB_GAME_SOURCES platform/web web.cpp web_pad.cpp)
 set(QUORVEL_WEB_SDL_HEADER ${QUORVEL_SRC}/platform/web/web_sdl.h)
 set(QUORVEL_WEB_FILES_JS ${QUORVEL_SRC}/platform/web/web_files.js)
 

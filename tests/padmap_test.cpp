@@ -13,7 +13,7 @@
 #include "base/text.h"
 #include "maze/level.h"
 #include "menu/menu.h"
-#include "platform/desktop/padmap.h"
+#include "platform/padmap.h"
 #include "platform/scripted/scripted.h"
 #include "support/fixture.h"
 

@@ -1,8 +1,9 @@
 // What the browser tests share: the checks' tally, finding Chromium, serving
 // a build folder on 127.0.0.1 and starting a headless browser; the game's
-// 320x240 pictures read from a canvas and compared pixel for pixel; a drag.
+// 320x240 pictures read from a canvas and compared pixel for pixel; a drag;
+// the game's page: opening it and reading its screen.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -116,4 +117,158 @@ export async function Launch(chromium) {
   const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
   const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true, userDataDir: profile });
   return { browser, profile };
+}
+
+// The game's page.
+const START_LINE = 'If you can read this then your Serial Cable is working!';
+
+// The game's canvas.
+export async function Frame(page) {
+  return CanvasRgb(page, 'screen');
+}
+
+export function Pixel(frame, x, y) {
+  const i = (y * WIDTH + x) * 3;
+  return [frame[i], frame[i + 1], frame[i + 2]];
+}
+
+// Waits up to ms for a frame that passes test; returns the last frame seen.
+export async function AwaitFrame(page, test, ms = 5000) {
+  const end = Date.now() + ms;
+  let frame;
+  do {
+    frame = await Frame(page);
+    if (test(frame)) return frame;
+    await Sleep(50);
+  } while (Date.now() < end);
+  return frame;
+}
+
+// Texts drawn in a random colour on every pass, as boxes [x, y, w, h]: the
+// title, the main menu's selected item (Play), Settings' selected row.
+export const TITLE_BOX = [105, 0, 120, 28];
+export const PLAY_BOX = [135, 28, 60, 28];
+export const SETTINGS_ROW_BOX = [105, 28, 140, 28];
+
+// Checks that the page comes to show the desktop's frame `name` (from the
+// folder desktop_frames.sh wrote), outside boxes; prefix starts the check's name.
+export async function ExpectScreen(page, framesFolder, name, boxes = [], prefix = '') {
+  const desktop = readFileSync(join(framesFolder, `${name}.rgb`));
+  const frame = await AwaitFrame(page, (f) => Differences(f, desktop, boxes).count === 0);
+  const { count, first } = Differences(frame, desktop, boxes);
+  const where = boxes.length ? ' outside its random-coloured texts' : '';
+  Check(`${prefix}${name} screen equals the desktop's frame${where}`, count === 0, `${count} pixels differ, first ${first}`);
+  if (count !== 0 && process.env.WEB_TEST_KEEP) writeFileSync(join(process.env.WEB_TEST_KEEP, `${name}.rgb`), frame);
+}
+
+// Opens the page at address and waits for the game's start-up line.
+export async function Open(page, address) {
+  const started = new Promise((resolve) => {
+    const listener = (message) => {
+      if (message.text() === START_LINE) {
+        page.off('console', listener);
+        resolve();
+      }
+    };
+    page.on('console', listener);
+  });
+  await page.goto(address);
+  await Promise.race([started, Sleep(15000).then(() => { throw new Error('no start-up line within 15 s'); })]);
+}
+
+// Play, with the stats shown: the value of X (walking along the corridor
+// changes it) and of the view angle (turning changes it), and the picture
+// above the panel.
+export const X_VALUE_BOX = [44, 210, 20, 13];
+export const VIEW_VALUE_BOX = [68, 223, 30, 13];
+export const STATS_BOX = [32, 210, 90, 30];
+export const WALLS_BOX = [0, 0, 320, 210];
+
+// Pixels of box that differ between frames a and b.
+export function ChangedIn(a, b, box) {
+  let count = 0;
+  for (let y = box[1]; y < box[1] + box[3]; y++) {
+    for (let x = box[0]; x < box[0] + box[2]; x++) {
+      const i = (y * WIDTH + x) * 3;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) count++;
+    }
+  }
+  return count;
+}
+
+// What changes on the screen over ms: walked (X), turned (the view angle),
+// moved (the walls).
+export async function Motion(page, ms = 300) {
+  const before = await Frame(page);
+  await Sleep(ms);
+  const after = await Frame(page);
+  return {
+    walked: ChangedIn(before, after, X_VALUE_BOX) > 0,
+    turned: ChangedIn(before, after, VIEW_VALUE_BOX) > 0,
+    moved: ChangedIn(before, after, WALLS_BOX) > 0,
+  };
+}
+
+// True when the stats are drawn (white text in the panel).
+export function StatsShown(frame) {
+  for (let y = STATS_BOX[1]; y < STATS_BOX[1] + STATS_BOX[3]; y++) {
+    for (let x = STATS_BOX[0]; x < STATS_BOX[0] + STATS_BOX[2]; x++) {
+      if (Pixel(frame, x, y).every((channel) => channel > 200)) return true;
+    }
+  }
+  return false;
+}
+
+// The play controls beyond walking, turning and the stats, each seen on the
+// screen in the corridor (tests/web/corridor.qlv: the start faces the goal
+// with a wall 32 units behind it), the stats shown and the compass as at the
+// start of the run. hands presses the handheld's controls however the test
+// plays: Hold(name) and Release(name) for 'Down', 'X', 'Y', 'R', 'L',
+// 'Select' and 'compass' (B or the stick click).
+//   - Select: a new maze, the desktop's first frame of play.
+//   - compass: hidden, then shown again (the first frame once more).
+//   - R stores the start; backing to the wall moves; L jumps back to it.
+//   - X held: backing to the wall in steps of 9 rests 5 units further from
+//     it than steps of 4 do; Y held rests in the same place as X.
+export async function CheckPlayControls(page, framesFolder, hands, prefix = '') {
+  const Tap = async (name) => {
+    await hands.Hold(name);
+    await Sleep(80);
+    await hands.Release(name);
+    await Sleep(200);
+  };
+  // Holds the controls, Down last, until the player stands against the wall
+  // behind; returns the frame there.
+  const BackToWall = async (held) => {
+    for (const name of [...held, 'Down']) await hands.Hold(name);
+    await Sleep(600);
+    for (const name of ['Down', ...held]) await hands.Release(name);
+    await Sleep(250);
+    return Frame(page);
+  };
+  const Same = (a, b) => Differences(a, b).count === 0;
+
+  await Tap('Select');
+  await ExpectScreen(page, framesFolder, 'play', [], `${prefix}Select: a new maze, `);
+  const start = await Frame(page);
+  await Tap('compass');
+  const hidden = await AwaitFrame(page, (f) => !Same(f, start), 1000);
+  await Tap('compass');
+  const shown = await AwaitFrame(page, (f) => Same(f, start), 1000);
+  Check(`${prefix}the compass hides and shows again`, !Same(hidden, start) && Same(shown, start));
+
+  await Tap('R');
+  const walked = await BackToWall([]);
+  await Tap('L');
+  const back = await AwaitFrame(page, (f) => Same(f, start), 1000);
+  Check(`${prefix}R stores the place, L jumps back to it`, !Same(walked, start) && Same(back, start));
+
+  const ran = {};
+  for (const name of ['X', 'Y']) {
+    await Tap('Select');
+    await AwaitFrame(page, (f) => Same(f, start), 1000);
+    ran[name] = await BackToWall([name]);
+  }
+  Check(`${prefix}X held runs (steps of 9 rest elsewhere than steps of 4), and Y runs as X does`,
+    !Same(ran.X, walked) && !Same(ran.X, start) && Same(ran.Y, ran.X));
 }

@@ -16,57 +16,16 @@
 // Usage: node browser_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames; CHROMIUM names the browser, default
 //   the chromium on PATH)
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { CanvasRgb, Check, Differences, Failures, FindChromium, HEIGHT, Launch, Serve, Sleep, WIDTH } from './browser.mjs';
+import { readFileSync, rmSync } from 'node:fs';
+import {
+  AwaitFrame, Check, Differences, ExpectScreen, Failures, FindChromium, Frame, HEIGHT, Launch, Open, Pixel,
+  PLAY_BOX, Serve, SETTINGS_ROW_BOX, Sleep, TITLE_BOX, WIDTH,
+} from './browser.mjs';
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
 if (!webFolder || !framesFolder || !levelFile) {
   console.error('usage: node browser_test.mjs <web build folder> <desktop frames folder> <level file>');
   process.exit(2);
-}
-
-const START_LINE = 'If you can read this then your Serial Cable is working!';
-// Texts drawn in a random colour on every pass, as boxes [x, y, w, h]: the
-// title, the main menu's selected item (Play), Settings' selected row.
-const TITLE_BOX = [105, 0, 120, 28];
-const PLAY_BOX = [135, 28, 60, 28];
-const SETTINGS_ROW_BOX = [105, 28, 140, 28];
-
-function DesktopFrame(name) {
-  return readFileSync(join(framesFolder, `${name}.rgb`));
-}
-
-// The game's canvas.
-async function Frame(page) {
-  return CanvasRgb(page, 'screen');
-}
-
-function Pixel(frame, x, y) {
-  const i = (y * WIDTH + x) * 3;
-  return [frame[i], frame[i + 1], frame[i + 2]];
-}
-
-// Waits up to ms for a frame that passes test; returns the last frame seen.
-async function AwaitFrame(page, test, ms = 5000) {
-  const end = Date.now() + ms;
-  let frame;
-  do {
-    frame = await Frame(page);
-    if (test(frame)) return frame;
-    await Sleep(50);
-  } while (Date.now() < end);
-  return frame;
-}
-
-// Checks that the page comes to show the desktop's frame `name`, outside boxes.
-async function ExpectScreen(page, name, boxes = []) {
-  const desktop = DesktopFrame(name);
-  const frame = await AwaitFrame(page, (f) => Differences(f, desktop, boxes).count === 0);
-  const { count, first } = Differences(frame, desktop, boxes);
-  const where = boxes.length ? ' outside its random-coloured texts' : '';
-  Check(`${name} screen equals the desktop's frame${where}`, count === 0, `${count} pixels differ, first ${first}`);
-  if (count !== 0 && process.env.WEB_TEST_KEEP) writeFileSync(join(process.env.WEB_TEST_KEEP, `${name}.rgb`), frame);
 }
 
 async function Press(page, key) {
@@ -79,21 +38,6 @@ async function Hold(page, key, ms) {
   await Sleep(ms);
   await page.keyboard.up(key);
   await Sleep(120);
-}
-
-// Opens the page at address and waits for the game's start-up line.
-async function Open(page, address) {
-  const started = new Promise((resolve) => {
-    const listener = (message) => {
-      if (message.text() === START_LINE) {
-        page.off('console', listener);
-        resolve();
-      }
-    };
-    page.on('console', listener);
-  });
-  await page.goto(address);
-  await Promise.race([started, Sleep(15000).then(() => { throw new Error('no start-up line within 15 s'); })]);
 }
 
 function SettingsFile(page) {
@@ -120,14 +64,14 @@ async function Run(address, chromium) {
       const box = document.getElementById('screen').getBoundingClientRect();
       return box.width === 960 && box.height === 720;
     }));
-    await ExpectScreen(page, 'splash');
+    await ExpectScreen(page, framesFolder, 'splash');
     await Press(page, 'b');
-    await ExpectScreen(page, 'menu', [TITLE_BOX, PLAY_BOX]);
+    await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX]);
     await Press(page, 'ArrowDown'); await Press(page, 'ArrowDown'); await Press(page, 'b');
-    await ExpectScreen(page, 'info');
+    await ExpectScreen(page, framesFolder, 'info');
     await Press(page, 'y'); await Press(page, 'ArrowDown'); await Press(page, 'ArrowDown');
     await Press(page, 'ArrowDown'); await Press(page, 'b');
-    await ExpectScreen(page, 'credits');
+    await ExpectScreen(page, framesFolder, 'credits');
     // Down held long enough for the browser to repeat it moves the selection
     // once, as on the desktop (a repeat would reach Info instead of Settings).
     await Press(page, 'y');
@@ -137,7 +81,7 @@ async function Run(address, chromium) {
     await Sleep(100);
     await page.keyboard.up('ArrowDown');
     await Press(page, 'b');
-    await ExpectScreen(page, 'settings', [TITLE_BOX, SETTINGS_ROW_BOX]);
+    await ExpectScreen(page, framesFolder, 'settings', [TITLE_BOX, SETTINGS_ROW_BOX]);
 
     // Right held raises Wall 1 R (the swatch at (305, 50) shows it); b saves.
     await Hold(page, 'ArrowRight', 400);
@@ -167,7 +111,7 @@ async function Run(address, chromium) {
       readFileSync(levelFile, 'utf8'));
     await Open(player, `${address}?levels=session`);
     await Press(player, 'b'); await Press(player, 'b'); await Press(player, 'a');
-    await ExpectScreen(player, 'play');
+    await ExpectScreen(player, framesFolder, 'play');
     const sky = (f) => Pixel(f, 160, 5).join(',') === '1,73,255';
     await player.keyboard.down('ArrowUp');
     const win = await AwaitFrame(player, (f) => !sky(f) && Pixel(f, 5, 5).join(',') === '0,0,0' &&
@@ -177,7 +121,7 @@ async function Run(address, chromium) {
     Check('Up held walks into the goal and shows the win screen',
       !sky(win) && Differences(win, Buffer.alloc(WIDTH * HEIGHT * 3)).count > 50);
     await Hold(player, 'Enter', 200);  // leaves the win screen; its release ends the next maze
-    await ExpectScreen(player, 'menu', [TITLE_BOX, PLAY_BOX]);
+    await ExpectScreen(player, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX]);
 
     // Pictures whose headers lie, put in the game folder before the game
     // starts: a 32-bit splash whose spare byte is 1 is drawn as the desktop

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/desktop/padmap.h"
+#include "platform/padmap.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The browser stand-in for the handheld: the page's keys as buttons (the same
-// keys as on a desktop), the 320x240 canvas that the page scales, and passes
+// keys as on a desktop), the gamepad and the page's touch controls as buttons
+// (web_pad), the 320x240 canvas that the page scales, and passes
 // that hand the browser its turn. The game's loops never end of their own
 // accord; built with Asyncify, each present and idle sleeps, which lets the
 // browser draw the canvas, deliver keys and run timers before the loop goes on.
@@ -13,6 +14,7 @@
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/web/web_draw.h"
+#include "platform/web/web_pad.h"
 #include "shell/game.h"
 
 namespace {
@@ -22,6 +24,7 @@ constexpr unsigned IDLE_MILLISECONDS = 5;
 constexpr size_t MAX_HELD_KEYS = 32;
 
 double nextPassDue = 0;  // emscripten_get_now() time the next pass may start
+bool drainStarting = true;  // the next poll is the first of a drain
 
 // Keys the browser reported down and not yet up. A held key repeats its
 // key-down in the browser; SDL 1.2 does not repeat keys, so the repeats stop here.
@@ -56,13 +59,23 @@ EM_JS(void, BackToEditor, (), { location.href = 'editor.html'; });
 
 void PlatformBeforeVideo() {}
 
-void PlatformVideoReady() {}
+void PlatformVideoReady() {
+    WebPadVideoReady();
+}
 
 int PlatformPollEvent(SDL_Event* event) {
+    if (drainStarting) {
+        drainStarting = false;
+        WebPadPoll();
+    }
+    if (WebPadNextEvent(event)) return 1;
     for (;;) {
-        if (!SDL_PollEvent(event)) return 0;
-        // A browser gamepad's buttons come numbered in the browser's layout,
-        // not the handheld's; only the keys stand for buttons here.
+        if (!SDL_PollEvent(event)) {
+            drainStarting = true;
+            return 0;
+        }
+        // The gamepad is read by web_pad, not through the browser's SDL,
+        // whose numbering is not the handheld's.
         if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP ||
             event->type == SDL_JOYAXISMOTION || event->type == SDL_JOYHATMOTION) {
             continue;

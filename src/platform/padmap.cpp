@@ -1,4 +1,4 @@
-#include "platform/desktop/padmap.h"
+#include "platform/padmap.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,6 @@
-// Which game-controller inputs stand for which handheld buttons on a desktop.
+// Which game-controller inputs stand for which handheld buttons, on a desktop
+// (desktop_pad) and in the browser (web_pad, which numbers the browser's
+// standard gamepad layout and the page's touch controls in this layout).
 //
 // With sdl12-compat's SDL12COMPAT_USE_GAME_CONTROLLERS hint, every joystick is
 // a game controller in SDL2's fixed layout: buttons 0 A (south), 1 B (east),

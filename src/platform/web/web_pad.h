@@ -1,0 +1,25 @@
+// The browser's gamepad and the page's touch controls as the handheld's
+// buttons. Used by the browser layer alone (web.cpp).
+//
+// A gamepad in the browser's standard layout counts by place, through the
+// desktop's game-controller mapping (padmap): the same buttons, the same
+// stick dead zone and diagonals. Any other gamepad counts by its button
+// numbers, as the desktop's plain joysticks do. The touch controls
+// (touch.js) report their presses and releases in the standard layout's
+// numbers and go through the same mapping, as a pad of their own.
+#pragma once
+
+#include <SDL.h>
+
+// Called by PlatformVideoReady: the browser's SDL is told not to read the
+// gamepad itself, so that it is read here alone.
+void WebPadVideoReady();
+
+// Called by PlatformPollEvent at the start of each drain (once a pass): reads
+// the gamepad, taking up one connected since; a pad that is gone lets go of
+// whatever it held.
+void WebPadPoll();
+
+// Called by PlatformPollEvent before it polls SDL: the next handheld event
+// from the gamepad or the touch controls, true when there was one.
+bool WebPadNextEvent(SDL_Event* event);
