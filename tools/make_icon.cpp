@@ -1,5 +1,5 @@
-// Draws the desktop icon, quorvel-<N>.png for each size N of the hicolor
-// icon theme, into the current folder: a view down one of the game's
+// Draws the icon, quorvel-<N>.png for each size N named on the command line
+// (default: each size of the hicolor icon theme), into the current folder: a view down one of the game's
 // corridors in its own colours (sky, black floor, the two wall colours) with
 // the compass arrow on the floor, on a tile with rounded corners. Each size
 // is drawn from the shapes themselves, so small icons stay sharp.
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -98,9 +99,22 @@ std::vector<uint8_t> DrawIcon(int size) {
 
 }  // namespace
 
-int main() {
+constexpr int MAX_SIZE = 1024;
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes(ICON_SIZES.begin(), ICON_SIZES.end());
+    if (argc > 1) sizes.clear();
+    for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        const long size = std::strtol(argv[i], &end, 10);
+        if (*end != '\0' || size < 1 || size > MAX_SIZE) {
+            std::fprintf(stderr, "quorvel-icon: '%s' is not a size of 1 to %d pixels\n", argv[i], MAX_SIZE);
+            return 2;
+        }
+        sizes.push_back(static_cast<int>(size));
+    }
     bool ok = true;
-    for (int size : ICON_SIZES) {
+    for (int size : sizes) {
         const std::string path = "quorvel-" + std::to_string(size) + ".png";
         std::string why;
         if (!WritePng(path.c_str(), size, size, DrawIcon(size), &why)) {

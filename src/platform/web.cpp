@@ -3,6 +3,8 @@
 // that hand the browser its turn. The game's loops never end of their own
 // accord; built with Asyncify, each present and idle sleeps, which lets the
 // browser draw the canvas, deliver keys and run timers before the loop goes on.
+// While the page is hidden the game waits, with no pass and no timer, and goes
+// on where it was once the page is shown again.
 #include <emscripten.h>
 
 #include <array>
@@ -52,6 +54,26 @@ EM_JS(int, PlayingEditorLevel, (), { return /[?&]level=editor(&|$)/.test(locatio
 
 EM_JS(void, BackToEditor, (), { location.href = 'editor.html'; });
 
+EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
+
+// Resolves when the page is shown. The browser's SDL releases the keys held
+// when the page was hidden, so nothing goes on walking afterwards.
+EM_ASYNC_JS(void, AwaitPageShown, (), {
+    await new Promise(function(resolve) {
+        function Shown() {
+            if (document.hidden) return;
+            document.removeEventListener('visibilitychange', Shown);
+            resolve();
+        }
+        document.addEventListener('visibilitychange', Shown);
+        Shown();
+    });
+});
+
+void PauseWhileHidden() {
+    if (PageHidden()) AwaitPageShown();
+}
+
 }  // namespace
 
 void PlatformBeforeVideo() {}
@@ -85,10 +107,12 @@ void PlatformPresent(SDL_Surface* surface) {
     const double wait = nextPassDue - now;
     // Always yield, even when late: the browser draws only between turns.
     emscripten_sleep(wait > 0 ? static_cast<unsigned>(wait) : 0);
+    PauseWhileHidden();
 }
 
 void PlatformIdle() {
     emscripten_sleep(IDLE_MILLISECONDS);
+    PauseWhileHidden();
 }
 
 void PlatformQuit(int status) {
