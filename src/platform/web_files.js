@@ -27,8 +27,10 @@
   var LEVEL_SET_KEY = 'quorvel-levels';
   var EDITOR_LEVEL_KEY = 'quorvel-play-level';
   var MAX_LEVELS = 25;
+  // A database that has not answered in this time is given up (for now).
+  var OPEN_MILLISECONDS = 4000;
   // The start waits this long for the stored settings at most.
-  var LOAD_MILLISECONDS = 4000;
+  var LOAD_MILLISECONDS = 8000;
 
   Module.settingsSaves = 0;
 
@@ -38,13 +40,18 @@
   // the database there is another version's (or lacks the store).
   function Open(name) {
     return new Promise(function (resolve, reject) {
+      var givenUp = false;
+      setTimeout(function () {
+        givenUp = true;
+        reject(new Error('the browser\'s database does not answer'));
+      }, OPEN_MILLISECONDS);
       var request = indexedDB.open(name, DATABASE_VERSION);
       request.onupgradeneeded = function () {
         if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
       };
       request.onsuccess = function () {
         var db = request.result;
-        if (!db.objectStoreNames.contains(STORE)) {
+        if (givenUp || !db.objectStoreNames.contains(STORE)) {
           db.close();
           resolve(null);
           return;

@@ -1,5 +1,7 @@
-// What the browser tests share: the checks' tally, finding Chromium, serving
-// a build folder on 127.0.0.1 and starting a headless browser.
+// What the browser tests share: the checks' tally, finding the browser,
+// serving a build folder on 127.0.0.1 and starting a headless browser.
+// WEB_BROWSER chooses the browser: chromium (the default, through the DevTools
+// protocol) or firefox (Firefox ESR, through WebDriver BiDi).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -29,14 +31,29 @@ export function Sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-export function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+function OnPath(names, variable) {
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       if (dir && existsSync(join(dir, name))) return join(dir, name);
     }
   }
-  throw new Error('no chromium on PATH (set CHROMIUM, or see scripts/install-deps web)');
+  throw new Error(`no ${names[0]} on PATH (set ${variable}, or see scripts/install-deps web)`);
+}
+
+export function FindChromium() {
+  return OnPath(['chromium', 'chromium-browser'], 'CHROMIUM');
+}
+
+export function FindFirefox() {
+  return OnPath(['firefox-esr', 'firefox'], 'FIREFOX');
+}
+
+// 'chromium' or 'firefox', as WEB_BROWSER asks.
+export function BrowserName() {
+  const name = process.env.WEB_BROWSER || 'chromium';
+  if (name !== 'chromium' && name !== 'firefox') throw new Error(`WEB_BROWSER=${name}: not chromium or firefox`);
+  return name;
 }
 
 // Starts web/serve.mjs on a free port; resolves to [process, address].
@@ -55,12 +72,100 @@ export function Serve(folder) {
   });
 }
 
-// Headless Chromium with a fresh profile, which the caller removes.
-export async function Launch(chromium) {
+// The headless browser WEB_BROWSER names with a fresh profile, which the
+// caller removes. downloads: the folder a page's downloads go to, unasked.
+export async function Launch({ downloads } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
+  if (BrowserName() === 'firefox') {
+    const prefs = { 'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false };
+    if (downloads) {
+      Object.assign(prefs, {
+        'browser.download.dir': downloads, 'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
+        'browser.download.alwaysOpenPanel': false,
+      });
+    }
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: FindFirefox(), headless: true,
+      userDataDir: profile, extraPrefsFirefox: prefs });
+    return { browser, profile };
+  }
   const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
-  const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
-  const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true, userDataDir: profile });
+  const browser = await puppeteer.launch({ executablePath: FindChromium(), args, headless: true, userDataDir: profile });
+  if (downloads) {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  }
   return { browser, profile };
 }
+
+// The game's page: its screen, and the line it prints once it has started.
+export const WIDTH = 320;
+export const HEIGHT = 240;
+export const START_LINE = 'If you can read this then your Serial Cable is working!';
+
+// The canvas as raw RGB. A pass draws within one turn of the browser, so
+// between turns the canvas holds a whole frame.
+export async function Frame(page) {
+  const rgba = Buffer.from(await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  }), 'base64');
+  if (rgba.length !== WIDTH * HEIGHT * 4) throw new Error(`the canvas is not ${WIDTH}x${HEIGHT}`);
+  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  for (let p = 0; p < WIDTH * HEIGHT; p++) {
+    rgb[p * 3] = rgba[p * 4];
+    rgb[p * 3 + 1] = rgba[p * 4 + 1];
+    rgb[p * 3 + 2] = rgba[p * 4 + 2];
+  }
+  return rgb;
+}
+
+export function Pixel(frame, x, y) {
+  const i = (y * WIDTH + x) * 3;
+  return [frame[i], frame[i + 1], frame[i + 2]];
+}
+
+// Waits up to ms for a frame that passes test; returns the last frame seen.
+export async function AwaitFrame(page, test, ms = 5000) {
+  const end = Date.now() + ms;
+  let frame;
+  do {
+    frame = await Frame(page);
+    if (test(frame)) return frame;
+    await Sleep(50);
+  } while (Date.now() < end);
+  return frame;
+}
+
+export async function Press(page, key) {
+  await page.keyboard.press(key);
+  await Sleep(120);
+}
+
+export async function Hold(page, key, ms) {
+  await page.keyboard.down(key);
+  await Sleep(ms);
+  await page.keyboard.up(key);
+  await Sleep(120);
+}
+
+// Opens the page at address and waits for the game's start-up line.
+export async function Open(page, address) {
+  const started = new Promise((resolve) => {
+    const listener = (message) => {
+      if (message.text() === START_LINE) {
+        page.off('console', listener);
+        resolve();
+      }
+    };
+    page.on('console', listener);
+  });
+  await page.goto(address);
+  await Promise.race([started, Sleep(15000).then(() => { throw new Error('no start-up line within 15 s'); })]);
+}
+

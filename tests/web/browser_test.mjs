@@ -15,7 +15,8 @@
 //   the chromium on PATH)
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Check, Failures, FindChromium, Launch, Serve, Sleep } from './browser.mjs';
+import { AwaitFrame, Check, Failures, Frame, HEIGHT, Hold, Launch, Open, Pixel, Press, Serve, Sleep, WIDTH }
+  from './browser.mjs';
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
 if (!webFolder || !framesFolder || !levelFile) {
@@ -23,9 +24,6 @@ if (!webFolder || !framesFolder || !levelFile) {
   process.exit(2);
 }
 
-const WIDTH = 320;
-const HEIGHT = 240;
-const START_LINE = 'If you can read this then your Serial Cable is working!';
 // Texts drawn in a random colour on every pass, as boxes [x, y, w, h]: the
 // title, the main menu's selected item (Play), Settings' selected row.
 const TITLE_BOX = [105, 0, 120, 28];
@@ -57,43 +55,6 @@ function Differences(a, b, boxes = []) {
   return { count, first };
 }
 
-// The canvas as raw RGB. A pass draws within one turn of the browser, so
-// between turns the canvas holds a whole frame.
-async function Frame(page) {
-  const rgba = Buffer.from(await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
-  }), 'base64');
-  if (rgba.length !== WIDTH * HEIGHT * 4) throw new Error(`the canvas is not ${WIDTH}x${HEIGHT}`);
-  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
-  for (let p = 0; p < WIDTH * HEIGHT; p++) {
-    rgb[p * 3] = rgba[p * 4];
-    rgb[p * 3 + 1] = rgba[p * 4 + 1];
-    rgb[p * 3 + 2] = rgba[p * 4 + 2];
-  }
-  return rgb;
-}
-
-function Pixel(frame, x, y) {
-  const i = (y * WIDTH + x) * 3;
-  return [frame[i], frame[i + 1], frame[i + 2]];
-}
-
-// Waits up to ms for a frame that passes test; returns the last frame seen.
-async function AwaitFrame(page, test, ms = 5000) {
-  const end = Date.now() + ms;
-  let frame;
-  do {
-    frame = await Frame(page);
-    if (test(frame)) return frame;
-    await Sleep(50);
-  } while (Date.now() < end);
-  return frame;
-}
-
 // Checks that the page comes to show the desktop's frame `name`, outside boxes.
 async function ExpectScreen(page, name, boxes = []) {
   const desktop = DesktopFrame(name);
@@ -104,39 +65,12 @@ async function ExpectScreen(page, name, boxes = []) {
   if (count !== 0 && process.env.WEB_TEST_KEEP) writeFileSync(join(process.env.WEB_TEST_KEEP, `${name}.rgb`), frame);
 }
 
-async function Press(page, key) {
-  await page.keyboard.press(key);
-  await Sleep(120);
-}
-
-async function Hold(page, key, ms) {
-  await page.keyboard.down(key);
-  await Sleep(ms);
-  await page.keyboard.up(key);
-  await Sleep(120);
-}
-
-// Opens the page at address and waits for the game's start-up line.
-async function Open(page, address) {
-  const started = new Promise((resolve) => {
-    const listener = (message) => {
-      if (message.text() === START_LINE) {
-        page.off('console', listener);
-        resolve();
-      }
-    };
-    page.on('console', listener);
-  });
-  await page.goto(address);
-  await Promise.race([started, Sleep(15000).then(() => { throw new Error('no start-up line within 15 s'); })]);
-}
-
 function SettingsFile(page) {
   return page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/Quorvel/settings.set')));
 }
 
-async function Run(address, chromium) {
-  const { browser, profile } = await Launch(chromium);
+async function Run(address) {
+  const { browser, profile } = await Launch();
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 980, height: 740 });
@@ -228,7 +162,7 @@ async function Run(address, chromium) {
 
 const [server, address] = await Serve(webFolder);
 try {
-  await Run(address, FindChromium());
+  await Run(address);
 } catch (error) {
   Check('the browser test ran to its end', false, error.stack || String(error));
 } finally {

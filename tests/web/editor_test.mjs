@@ -23,7 +23,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { Check, Failures, FindChromium, Launch, Serve, Sleep } from './browser.mjs';
+import { Check, Failures, Launch, Serve, Sleep } from './browser.mjs';
 
 const [webFolder, gameFolder, levelsFolder, corridorFile] = process.argv.slice(2);
 if (!webFolder || !gameFolder || !levelsFolder || !corridorFile) {
@@ -128,8 +128,12 @@ async function OpenFile(page, file) {
   await page.waitForFunction((text) => document.getElementById('status').textContent !== text, { timeout: 5000 }, before);
 }
 
+// (Select all by the keyboard: a triple click selects nothing in Firefox's number fields.)
 async function SetNumber(page, selector, value) {
-  await page.click(selector, { clickCount: 3 });
+  await page.click(selector);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
   await page.keyboard.type(String(value));
   await page.keyboard.press('Tab');
 }
@@ -391,14 +395,12 @@ async function PlayerColours(page, address) {
 }
 
 const [server, address] = await Serve(webFolder);
-const { browser, profile } = await Launch(FindChromium());
+const { browser, profile } = await Launch({ downloads: work });
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 800 });
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  const session = await browser.target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   const drawn = await DrawAndSave(page, address, work);
   if (drawn) await UndoRedo(page, drawn);
   await NewMaze(page, work);
