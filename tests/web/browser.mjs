@@ -56,9 +56,9 @@ export function BrowserName() {
   return name;
 }
 
-// Starts web/serve.mjs on a free port; resolves to [process, address].
-export function Serve(folder) {
-  const server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), folder], {
+// Starts web/serve.mjs on port (default: a free one); resolves to [process, address].
+export function Serve(folder, port = 0) {
+  const server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), folder, String(port)], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {

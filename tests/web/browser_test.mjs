@@ -1,4 +1,4 @@
-// End-to-end test of the browser build in headless Chromium, driven by keys as
+// End-to-end test of the browser build in headless Chromium or Firefox, driven by keys as
 // a player drives it, with the page served on 127.0.0.1:
 //   - a held key's browser repeats do not repeat its action;
 //   - the splash, Info and Credits screens equal the desktop game's frames
@@ -11,8 +11,8 @@
 //     screen, Start goes back to the menu;
 //   - Escape at the menu ends the game and the page shows its closing screen.
 // Usage: node browser_test.mjs <web build folder> <desktop frames folder> <level file>
-//   (run.sh makes the desktop frames; CHROMIUM names the browser, default
-//   the chromium on PATH)
+//   (run.sh makes the desktop frames; WEB_BROWSER chooses chromium, the
+//   default, or firefox; CHROMIUM or FIREFOX names its program)
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { AwaitFrame, Check, Failures, Frame, HEIGHT, Hold, Launch, Open, Pixel, Press, Serve, Sleep, WIDTH }

@@ -1,5 +1,5 @@
-// End-to-end test of the level editor page in headless Chromium, used as an
-// author uses it, with the page served on 127.0.0.1:
+// End-to-end test of the level editor page in headless Chromium or Firefox
+// (WEB_BROWSER), used as an author uses it, with the page served on 127.0.0.1:
 //   - a small maze drawn with a click, a drag and the keyboard, with start,
 //     angle and goal, saved (a download): the desktop `quorvel-level check`
 //     finds no error in the saved file and `map` shows the drawn grid; a

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The browser build's end-to-end test: the desktop game's frames of the
 # screens compared (desktop_frames.sh), then the browser test in headless
-# Chromium (browser_test.mjs), with puppeteer-core installed from the lock file.
+# Chromium or Firefox ESR (browser_test.mjs; WEB_BROWSER chooses), with
+# puppeteer-core installed from the lock file.
 # Usage: bash tests/web/run.sh <desktop game folder> <web build folder>
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
