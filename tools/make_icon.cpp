@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "png_file.h"
-#include "shell/settings.h"
 
 namespace {
 

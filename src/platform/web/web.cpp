@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "maze/selection.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
-#include "platform/web_draw.h"
-#include "maze/selection.h"
+#include "platform/web/web_draw.h"
 #include "shell/game.h"
 
 namespace {
