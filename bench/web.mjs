@@ -24,6 +24,7 @@ const FLOOR_PAGE = `<!doctype html>
   const context = document.getElementById('screen').getContext('2d');
   const image = context.createImageData(320, 240);
   let frame = 0;
+  window.screenPuts = 0;
   function Draw() {
     const shade = frame++ & 255;
     for (let i = 0; i < image.data.length; i += 4) {
@@ -32,6 +33,7 @@ const FLOOR_PAGE = `<!doctype html>
       image.data[i + 3] = 255;
     }
     context.putImageData(image, 0, 0);
+    window.screenPuts++;
     requestAnimationFrame(Draw);
   }
   requestAnimationFrame(Draw);
