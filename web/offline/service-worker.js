@@ -1,8 +1,9 @@
 // The browser build's offline copy: on install, every file of the game's and
 // the editor's pages goes into one cache named after this build; requests
-// are answered from it, and from the network only for what it lacks. The
-// build's key is the hash of those files, so a new build brings a new worker,
-// whose cache replaces the old one when it takes over.
+// for those files are answered from it (from the network should it lack
+// one), and every other request is left to the browser. The build's key is
+// the hash of those files, so a new build brings a new worker, whose cache
+// replaces the old one when it takes over.
 'use strict';
 
 const BUILD = '@BUILD@';
@@ -10,6 +11,7 @@ const FILES = [@FILES@];
 const SCOPE = self.registration.scope;
 const CACHE_PREFIX = `quorvel ${SCOPE} `;
 const CACHE = CACHE_PREFIX + BUILD;
+const KEPT = new Set(FILES.map((file) => new URL(file, SCOPE).href));
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
@@ -33,6 +35,7 @@ self.addEventListener('fetch', (event) => {
   url.search = '';
   url.hash = '';
   if (url.href === SCOPE) url.href = new URL('index.html', SCOPE).href;
+  if (!KEPT.has(url.href)) return;  // not the pages' own: the browser fetches it as ever
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(url.href))
     .then((found) => found || fetch(request)));
