@@ -71,7 +71,10 @@
           reject(request.error);
         }
       };
-      request.onblocked = function () { reject(new Error('another tab holds the database open')); };
+      request.onblocked = function () {
+        givenUp = true;
+        reject(new Error('another tab holds the database open'));
+      };
     });
   }
 
