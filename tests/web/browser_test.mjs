@@ -15,8 +15,8 @@
 //   default, or firefox; CHROMIUM or FIREFOX names its program)
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { AwaitFrame, Check, Failures, Frame, HEIGHT, Hold, Launch, Open, Pixel, Press, Serve, Sleep, WIDTH }
-  from './browser.mjs';
+import { AwaitFrame, Check, Differences, Failures, Frame, HEIGHT, Hold, Launch, Open, Pixel, Press, Serve, Sleep,
+  WIDTH } from './browser.mjs';
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
 if (!webFolder || !framesFolder || !levelFile) {
@@ -32,27 +32,6 @@ const SETTINGS_ROW_BOX = [105, 28, 140, 28];
 
 function DesktopFrame(name) {
   return readFileSync(join(framesFolder, `${name}.rgb`));
-}
-
-function Inside(box, x, y) {
-  return x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3];
-}
-
-// Pixels of frame a that differ from b outside the boxes, and the first one.
-function Differences(a, b, boxes = []) {
-  let count = 0;
-  let first = '';
-  for (let y = 0; y < HEIGHT; y++) {
-    for (let x = 0; x < WIDTH; x++) {
-      if (boxes.some((box) => Inside(box, x, y))) continue;
-      const i = (y * WIDTH + x) * 3;
-      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
-        if (count === 0) first = `(${x}, ${y}) is ${a.subarray(i, i + 3).join(',')}, desktop ${b.subarray(i, i + 3).join(',')}`;
-        count++;
-      }
-    }
-  }
-  return { count, first };
 }
 
 // Checks that the page comes to show the desktop's frame `name`, outside boxes.

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "base/screen.h"
 #include "base/settings.h"
+#include "maze/level.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/generate.h"
 #include "quorvel-level/loaded.h"
@@ -22,9 +24,6 @@
 #endif
 
 namespace {
-
-// The file the editor's text is checked from: the loader reads files.
-constexpr const char* EDITOR_LEVEL_PATH = "/tmp/quorvel-editor.qlv";
 
 std::unique_ptr<LoadedLevel> checkedLevel;
 std::string checkText;
@@ -49,14 +48,6 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
-bool WriteLevelFile(const char* text) {
-    std::FILE* file = std::fopen(EDITOR_LEVEL_PATH, "wb");
-    if (file == nullptr) return false;
-    const std::string body = text;
-    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 extern "C" {
@@ -64,12 +55,11 @@ extern "C" {
 EDITOR_EXPORT const char* EditorCheck(const char* text) {
     checkedLevel.reset();
     std::string error;
-    if (WriteLevelFile(text)) checkedLevel = LoadAsFirstLevel(EDITOR_LEVEL_PATH, &error);
+    checkedLevel = LoadTextAsFirstLevel("level", text, &error);
     if (checkedLevel == nullptr) {
-        checkText = "{\"refused\":true,\"summary\":" + Quoted("cannot be checked: " + error) + ",\"findings\":[]}";
+        checkText = "{\"refused\":true,\"summary\":" + Quoted(error) + ",\"findings\":[]}";
         return checkText.c_str();
     }
-    checkedLevel->path = "level";
     const CheckResult result = CheckLevel(*checkedLevel);
     const LoadedLevel& loaded = *checkedLevel;
     checkText = "{\"refused\":" + std::string(loaded.Refused() ? "true" : "false");
@@ -109,7 +99,7 @@ EDITOR_EXPORT const char* EditorCheck(const char* text) {
 EDITOR_EXPORT const uint8_t* EditorRender(int32_t x, int32_t y, int32_t angle, int32_t stats, int32_t compass) {
     if (checkedLevel == nullptr || checkedLevel->Refused()) return nullptr;
     const RenderView view{x, y, angle, stats != 0, compass != 0};
-    SDL_Surface* frame = RenderFrame(*checkedLevel, view);
+    SDL_Surface* frame = RenderFrame(*checkedLevel, view, WallColours);
     if (frame == nullptr) return nullptr;
     SDL_LockSurface(frame);
     for (int row = 0; row < SCREEN_HEIGHT; ++row) {
@@ -138,6 +128,16 @@ EDITOR_EXPORT const char* EditorNewLevel(int32_t width, int32_t height, uint32_t
 EDITOR_EXPORT const char* EditorSizeProblem(int32_t width, int32_t height) {
     problemText = NewLevelSizeProblem(width, height);
     return problemText.c_str();
+}
+
+EDITOR_EXPORT int32_t EditorMaxStoreHeight(double width) {
+    if (!(width >= 1)) return INT32_MAX;  // no width: no limit the store sets
+    if (width > MAX_CELLS) return static_cast<int32_t>(LevelMaxHeight(MAX_CELLS + 1));
+    return static_cast<int32_t>(LevelMaxHeight(static_cast<int64_t>(width)));
+}
+
+EDITOR_EXPORT int32_t EditorStoreCells() {
+    return MAX_CELLS;
 }
 
 EDITOR_EXPORT int32_t EditorLoadAssets() {

@@ -29,6 +29,13 @@ const char* EditorNewLevel(int32_t width, int32_t height, uint32_t seed);
 // Why a W x H level cannot be generated, or "".
 const char* EditorSizeProblem(int32_t width, int32_t height);
 
+// The cell store's rule (LevelTooLarge in maze/level.h), by which the page
+// sizes its grid: the most rows a level width wide may have in its file
+// (width a whole number; one beyond the store gives less than 1), and the
+// cells the store holds.
+int32_t EditorMaxStoreHeight(double width);
+int32_t EditorStoreCells();
+
 // Loads the wall colours from the settings file and the font and arrow
 // pictures from Quorvel/ of the working folder, as the game does. Returns 1
 // when the font and the pictures were found.

@@ -2,26 +2,26 @@
 // game's own frame of play, both from the game's code compiled to wasm.
 'use strict';
 
-const MAX_CELLS = 2048;     // the game's cell store: width x (height + 3) cells
 const CELL_SIZE = 64;       // world units per cell
 const HEADER_LINES = 7;     // the editor writes one header value per line
 const PLAY_LEVEL_KEY = 'quorvel-play-level';
 const EDITOR_LEVEL_KEY = 'quorvel-editor-level';
 const HISTORY_STEPS = 200;  // edits kept for Undo; the oldest go first
 
-// The largest height the game holds and reads whole for a width: the store
-// takes width x (height + 3) cells, and with LF line ends a file is read
-// whole only up to 2 x width + 1 rows.
+// The largest height the game holds and reads whole for a width: the game's
+// cell store (its rule comes from the module), and with LF line ends a file
+// is read whole only up to 2 x width + 1 rows.
 function MaxHeight(width) {
-    return Math.min(2 * width + 1, Math.floor(MAX_CELLS / width) - 3);
+    return Math.min(2 * width + 1, editor.api.maxStoreHeight(width));
 }
 
 function SizeProblem(width, height) {
     if (!Number.isInteger(width) || !Number.isInteger(height) || width < 1 || height < 1) {
         return 'width and height must be whole numbers of 1 or more';
     }
-    if (width * (height + 3) > MAX_CELLS) {
-        return `width x (height + 3) = ${width * (height + 3)} is more than the ${MAX_CELLS} cells the game holds`;
+    if (height > editor.api.maxStoreHeight(width)) {
+        return `width x (height + 3) = ${width * (height + 3)} is more than the ${editor.api.storeCells} cells ` +
+            'the game holds';
     }
     if (height > 2 * width + 1) {
         return `a level ${width} wide is read whole only up to ${2 * width + 1} rows`;
@@ -668,6 +668,8 @@ function Start(module) {
         render: module.cwrap('EditorRender', 'number', ['number', 'number', 'number', 'number', 'number']),
         newLevel: module.cwrap('EditorNewLevel', 'string', ['number', 'number', 'number']),
         sizeProblem: module.cwrap('EditorSizeProblem', 'string', ['number', 'number']),
+        maxStoreHeight: module.cwrap('EditorMaxStoreHeight', 'number', ['number']),
+        storeCells: module.ccall('EditorStoreCells', 'number', [], []),
         memory: () => module.HEAPU8,
     };
     const assets = module.ccall('EditorLoadAssets', 'number', [], []);

@@ -52,3 +52,8 @@ struct LoadedLevel {
 // (e.g. "cannot be read: not a regular file") when the file cannot be read,
 // or when the game would read past what the tool reads.
 std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error);
+
+// The same for a file's bytes already in memory (the level editor's text),
+// named path in what the tool says; only the first MAX_LEVEL_FILE_BYTES of
+// text count, as if the file were read.
+std::unique_ptr<LoadedLevel> LoadTextAsFirstLevel(const std::string& path, std::string text, std::string* error);
