@@ -13,8 +13,9 @@
 #      screen, the main menu and in play.
 #   4. with a browser build folder as second argument (make bench gives
 #      build-web), the page in headless Chromium: passes per second and the
-#      CPU use of all the browser's processes at the main menu and in play
-#      (bench/web.mjs).
+#      CPU use of all the browser's processes at the main menu, in play and
+#      hidden, beside a floor page redrawing a 320x240 canvas at the same
+#      scale on every frame (bench/web.mjs).
 # Usage: bash bench/run.sh <build folder> [web build folder]
 #   BENCH_WALK_PASSES (default 1000), BENCH_PLAY_SECONDS (default 10)
 set -u
@@ -207,9 +208,27 @@ for case in $CASES; do
 done
 if [ -n "$WEB_JSON" ]; then
     Web() { echo "$WEB_JSON" | jq -r "$1"; }
+    Times() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
     echo
-    printf "| %-46s | %11s | %11s |\n" "browser page, headless Chromium, no GPU" "main menu" "in play"
-    printf "|%s|%s|%s|\n" "------------------------------------------------" "-------------" "-------------"
-    printf "| %-46s | %11s | %11s |\n" "passes per second" "$(Web .menu.passRate)" "$(Web .play.passRate)"
-    printf "| %-46s | %10s%% | %10s%% |\n" "CPU, all browser processes (one core = 100%)" "$(Web .menu.cpuPercent)" "$(Web .play.cpuPercent)"
+    printf "| %-46s | %9s | %9s | %9s | %9s |\n" "browser page, headless Chromium, no GPU" "floor" "main menu" "in play" "hidden"
+    printf "|%s|%s|%s|%s|%s|\n" "------------------------------------------------" "-----------" "-----------" \
+        "-----------" "-----------"
+    printf "| %-46s | %9s | %9s | %9s | %9s |\n" "passes (frames) per second" "$(Web .floor.passRate)" \
+        "$(Web .menu.passRate)" "$(Web .play.passRate)" "$(Web .hidden.passRate)"
+    printf "| %-46s | %8s%% | %8s%% | %8s%% | %8s%% |\n" "CPU, all browser processes (one core = 100%)" \
+        "$(Web .floor.cpuPercent)" "$(Web .menu.cpuPercent)" "$(Web .play.cpuPercent)" "$(Web .hidden.cpuPercent)"
+    printf "| %-46s | %9s | %9s | %9s | %9s |\n" "  times the floor" "1.00" \
+        "$(Times "$(Web .menu.cpuPercent)" "$(Web .floor.cpuPercent)")" \
+        "$(Times "$(Web .play.cpuPercent)" "$(Web .floor.cpuPercent)")" "-"
+    echo
+    echo "Goals for the browser page: at most 1.2 times the floor while shown, 0.5% hidden (the floor: a page"
+    echo "redrawing a 320x240 canvas at 3x on every frame, in the same browser and run)."
+    for figure in menu play; do
+        if awk -v a="$(Web .$figure.cpuPercent)" -v b="$(Web .floor.cpuPercent)" 'BEGIN {exit !(a > 1.2 * b)}'; then
+            echo "bench: WARNING: the browser page's CPU $figure is above 1.2 times the floor" >&2
+        fi
+    done
+    if awk -v a="$(Web .hidden.cpuPercent)" 'BEGIN {exit !(a > 0.5)}'; then
+        echo "bench: WARNING: the hidden browser page's CPU is above 0.5%" >&2
+    fi
 fi

@@ -2,7 +2,7 @@
 // new 15 x 11 maze, seen from its start.
 // Usage: node tools/editor_screenshot.mjs <web build folder> <output PNG>
 //        (make screenshots runs it on build-web into docs/screenshots)
-import { FindChromium, Launch, Serve } from '../tests/web/browser.mjs';
+import { Launch, Serve } from '../tests/web/browser.mjs';
 import { rmSync } from 'node:fs';
 
 const [webFolder, output] = process.argv.slice(2);
@@ -18,7 +18,7 @@ async function SetNumber(page, selector, value) {
 }
 
 const [server, address] = await Serve(webFolder);
-const { browser, profile } = await Launch(FindChromium());
+const { browser, profile } = await Launch();
 let status = 0;
 try {
   const page = await browser.newPage();

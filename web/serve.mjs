@@ -13,6 +13,7 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const folder = process.argv[2];

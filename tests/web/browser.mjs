@@ -1,7 +1,10 @@
-// What the browser tests share: the checks' tally, finding Chromium, serving
-// a build folder on 127.0.0.1 and starting a headless browser; the game's
-// 320x240 pictures read from a canvas and compared pixel for pixel; a drag;
-// the game's page: opening it and reading its screen.
+// What the browser tests share: the checks' tally, finding the browser,
+// serving a build folder on 127.0.0.1 and starting a headless browser; the
+// game's 320x240 pictures read from a canvas and compared pixel for pixel; a
+// drag; the game's page opened, its keys pressed and held, its screen read
+// and its play controls checked.
+// WEB_BROWSER chooses the browser: chromium (the default, through the DevTools
+// protocol) or firefox (Firefox ESR, through WebDriver BiDi).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -27,8 +30,83 @@ export function Failures() {
   return failures;
 }
 
+export function Sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+function OnPath(names, variable) {
+  if (process.env[variable]) return process.env[variable];
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of names) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  throw new Error(`no ${names[0]} on PATH (set ${variable}, or see scripts/install-deps web)`);
+}
+
+export function FindChromium() {
+  return OnPath(['chromium', 'chromium-browser'], 'CHROMIUM');
+}
+
+export function FindFirefox() {
+  return OnPath(['firefox-esr', 'firefox'], 'FIREFOX');
+}
+
+// 'chromium' or 'firefox', as WEB_BROWSER asks.
+export function BrowserName() {
+  const name = process.env.WEB_BROWSER || 'chromium';
+  if (name !== 'chromium' && name !== 'firefox') throw new Error(`WEB_BROWSER=${name}: not chromium or firefox`);
+  return name;
+}
+
+// Starts web/serve.mjs on port (default: a free one); resolves to [process, address].
+export function Serve(folder, port = 0) {
+  const server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), folder, String(port)], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (match) resolve([server, match[0]]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended (status ${code})`)));
+  });
+}
+
+// The headless browser WEB_BROWSER names with a fresh profile, which the
+// caller removes. downloads: the folder a page's downloads go to, unasked.
+export async function Launch({ downloads } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
+  if (BrowserName() === 'firefox') {
+    const prefs = { 'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false };
+    if (downloads) {
+      Object.assign(prefs, {
+        'browser.download.dir': downloads, 'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
+        'browser.download.alwaysOpenPanel': false,
+      });
+    }
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: FindFirefox(), headless: true,
+      userDataDir: profile, extraPrefsFirefox: prefs });
+    return { browser, profile };
+  }
+  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
+  const browser = await puppeteer.launch({ executablePath: FindChromium(), args, headless: true, userDataDir: profile });
+  if (downloads) {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  }
+  return { browser, profile };
+}
+
+// The game's page: its screen, and the line it prints once it has started.
 export const WIDTH = 320;
 export const HEIGHT = 240;
+export const START_LINE = 'If you can read this then your Serial Cable is working!';
 
 // A 320x240 canvas of the page (by its id) as raw RGB. A pass draws within
 // one turn of the browser, so between turns a canvas holds a whole frame.
@@ -79,49 +157,6 @@ export async function Drag(page, from, to) {
   await page.mouse.up();
 }
 
-export function Sleep(ms) {
-  return new Promise((resolve) => setTimeout(resolve, ms));
-}
-
-export function FindChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (dir && existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM, or see scripts/install-deps web)');
-}
-
-// Starts web/serve.mjs on a free port; resolves to [process, address].
-export function Serve(folder) {
-  const server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), folder], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    let text = '';
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (match) resolve([server, match[0]]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server ended (status ${code})`)));
-  });
-}
-
-// Headless Chromium with a fresh profile, which the caller removes.
-export async function Launch(chromium) {
-  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
-  const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
-  const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true, userDataDir: profile });
-  return { browser, profile };
-}
-
-// The game's page.
-const START_LINE = 'If you can read this then your Serial Cable is working!';
-
 // The game's canvas.
 export async function Frame(page) {
   return CanvasRgb(page, 'screen');
@@ -144,21 +179,16 @@ export async function AwaitFrame(page, test, ms = 5000) {
   return frame;
 }
 
-// Texts drawn in a random colour on every pass, as boxes [x, y, w, h]: the
-// title, the main menu's selected item (Play), Settings' selected row.
-export const TITLE_BOX = [105, 0, 120, 28];
-export const PLAY_BOX = [135, 28, 60, 28];
-export const SETTINGS_ROW_BOX = [105, 28, 140, 28];
+export async function Press(page, key) {
+  await page.keyboard.press(key);
+  await Sleep(120);
+}
 
-// Checks that the page comes to show the desktop's frame `name` (from the
-// folder desktop_frames.sh wrote), outside boxes; prefix starts the check's name.
-export async function ExpectScreen(page, framesFolder, name, boxes = [], prefix = '') {
-  const desktop = readFileSync(join(framesFolder, `${name}.rgb`));
-  const frame = await AwaitFrame(page, (f) => Differences(f, desktop, boxes).count === 0);
-  const { count, first } = Differences(frame, desktop, boxes);
-  const where = boxes.length ? ' outside its random-coloured texts' : '';
-  Check(`${prefix}${name} screen equals the desktop's frame${where}`, count === 0, `${count} pixels differ, first ${first}`);
-  if (count !== 0 && process.env.WEB_TEST_KEEP) writeFileSync(join(process.env.WEB_TEST_KEEP, `${name}.rgb`), frame);
+export async function Hold(page, key, ms) {
+  await page.keyboard.down(key);
+  await Sleep(ms);
+  await page.keyboard.up(key);
+  await Sleep(120);
 }
 
 // Opens the page at address and waits for the game's start-up line.
@@ -176,12 +206,29 @@ export async function Open(page, address) {
   await Promise.race([started, Sleep(15000).then(() => { throw new Error('no start-up line within 15 s'); })]);
 }
 
+// Texts drawn in a random colour on every pass, as boxes [x, y, w, h]: the
+// title, the main menu's selected item (Play), Settings' selected row.
+export const TITLE_BOX = [105, 0, 120, 28];
+export const PLAY_BOX = [135, 28, 60, 28];
+export const SETTINGS_ROW_BOX = [105, 28, 140, 28];
+
+// Checks that the page comes to show the desktop's frame `name` (from the
+// folder desktop_frames.sh wrote), outside boxes; prefix starts the check's name.
+export async function ExpectScreen(page, framesFolder, name, boxes = [], prefix = '') {
+  const desktop = readFileSync(join(framesFolder, `${name}.rgb`));
+  const frame = await AwaitFrame(page, (f) => Differences(f, desktop, boxes).count === 0);
+  const { count, first } = Differences(frame, desktop, boxes);
+  const where = boxes.length ? ' outside its random-coloured texts' : '';
+  Check(`${prefix}${name} screen equals the desktop's frame${where}`, count === 0, `${count} pixels differ, first ${first}`);
+  if (count !== 0 && process.env.WEB_TEST_KEEP) writeFileSync(join(process.env.WEB_TEST_KEEP, `${name}.rgb`), frame);
+}
+
 // Play, with the stats shown: the value of X (walking along the corridor
 // changes it) and of the view angle (turning changes it), and the picture
 // above the panel.
 export const X_VALUE_BOX = [44, 210, 20, 13];
-export const VIEW_VALUE_BOX = [68, 223, 30, 13];
-export const STATS_BOX = [32, 210, 90, 30];
+export const VIEW_VALUE_BOX = [128, 223, 30, 13];
+export const STATS_BOX = [32, 210, 130, 30];
 export const WALLS_BOX = [0, 0, 320, 210];
 
 // Pixels of box that differ between frames a and b.

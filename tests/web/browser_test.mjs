@@ -1,4 +1,4 @@
-// End-to-end test of the browser build in headless Chromium, driven by keys as
+// End-to-end test of the browser build in headless Chromium or Firefox, driven by keys as
 // a player drives it, with the page served on 127.0.0.1:
 //   - a held key's browser repeats do not repeat its action;
 //   - the splash, Info and Credits screens equal the desktop game's frames
@@ -14,12 +14,12 @@
 //     one line, as on the desktop;
 //   - Escape at the menu ends the game and the page shows its closing screen.
 // Usage: node browser_test.mjs <web build folder> <desktop frames folder> <level file>
-//   (run.sh makes the desktop frames; CHROMIUM names the browser, default
-//   the chromium on PATH)
+//   (run.sh makes the desktop frames; WEB_BROWSER chooses chromium, the
+//   default, or firefox; CHROMIUM or FIREFOX names its program)
 import { readFileSync, rmSync } from 'node:fs';
 import {
-  AwaitFrame, Check, Differences, ExpectScreen, Failures, FindChromium, Frame, HEIGHT, Launch, Open, Pixel,
-  PLAY_BOX, Serve, SETTINGS_ROW_BOX, Sleep, TITLE_BOX, WIDTH,
+  AwaitFrame, Check, Differences, ExpectScreen, Failures, Frame, HEIGHT, Hold, Launch, Open, Pixel,
+  PLAY_BOX, Press, Serve, SETTINGS_ROW_BOX, Sleep, TITLE_BOX, WIDTH,
 } from './browser.mjs';
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
@@ -28,24 +28,12 @@ if (!webFolder || !framesFolder || !levelFile) {
   process.exit(2);
 }
 
-async function Press(page, key) {
-  await page.keyboard.press(key);
-  await Sleep(120);
-}
-
-async function Hold(page, key, ms) {
-  await page.keyboard.down(key);
-  await Sleep(ms);
-  await page.keyboard.up(key);
-  await Sleep(120);
-}
-
 function SettingsFile(page) {
   return page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/Quorvel/settings.set')));
 }
 
-async function Run(address, chromium) {
-  const { browser, profile } = await Launch(chromium);
+async function Run(address) {
+  const { browser, profile } = await Launch();
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 980, height: 740 });
@@ -175,7 +163,7 @@ async function Run(address, chromium) {
       });
     });
     await Open(hostile, address);
-    await ExpectScreen(hostile, 'splash');
+    await ExpectScreen(hostile, framesFolder, 'splash');
     Check('an arrow flagged as run-length coded at 24 bits is refused in one line',
       hostileErrors.filter((line) => line.includes('arrow5.bmp')).join('|') ===
         'Quorvel/arrow5.bmp: picture not loaded (8-bit run-length coding declared for a 24-bit picture); it will not be drawn',
@@ -195,7 +183,7 @@ async function Run(address, chromium) {
 
 const [server, address] = await Serve(webFolder);
 try {
-  await Run(address, FindChromium());
+  await Run(address);
 } catch (error) {
   Check('the browser test ran to its end', false, error.stack || String(error));
 } finally {

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The level editor page's end-to-end test (editor_test.mjs) in headless
-# Chromium, against the desktop level tool, with puppeteer-core installed from
-# the lock file.
+# Chromium or Firefox ESR (WEB_BROWSER chooses), against the desktop level
+# tool, with puppeteer-core installed from the lock file.
 # Usage: bash tests/web/editor.sh <desktop game folder> <web build folder> <levels folder>
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)

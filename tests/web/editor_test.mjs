@@ -1,5 +1,5 @@
-// End-to-end test of the level editor page in headless Chromium, used as an
-// author uses it, with the page served on 127.0.0.1:
+// End-to-end test of the level editor page in headless Chromium or Firefox
+// (WEB_BROWSER), used as an author uses it, with the page served on 127.0.0.1:
 //   - a resize past the game's cell store is refused with the store's rule,
 //     and the size note gives the most rows the store holds at a width;
 //   - a small maze drawn with a click, a drag and the keyboard, with start,
@@ -25,7 +25,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { CanvasRgb, Check, Differences, Drag, Failures, FindChromium, HEIGHT, Launch, Serve, Sleep, WIDTH } from './browser.mjs';
+import { CanvasRgb, Check, Differences, Drag, Failures, HEIGHT, Launch, Serve, Sleep, WIDTH } from './browser.mjs';
 
 const [webFolder, gameFolder, levelsFolder, corridorFile] = process.argv.slice(2);
 if (!webFolder || !gameFolder || !levelsFolder || !corridorFile) {
@@ -108,8 +108,12 @@ async function OpenFile(page, file) {
   await page.waitForFunction((text) => document.getElementById('status').textContent !== text, { timeout: 5000 }, before);
 }
 
+// (Select all by the keyboard: a triple click selects nothing in Firefox's number fields.)
 async function SetNumber(page, selector, value) {
-  await page.click(selector, { clickCount: 3 });
+  await page.click(selector);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
   await page.keyboard.type(String(value));
   await page.keyboard.press('Tab');
 }
@@ -375,14 +379,12 @@ async function PlayerColours(page, address) {
 }
 
 const [server, address] = await Serve(webFolder);
-const { browser, profile } = await Launch(FindChromium());
+const { browser, profile } = await Launch({ downloads: work });
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 800 });
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  const session = await browser.target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   const drawn = await DrawAndSave(page, address, work);
   if (drawn) await UndoRedo(page, drawn);
   await NewMaze(page, work);

@@ -20,7 +20,7 @@
 //   (run.sh makes the desktop frames)
 import { readFileSync, rmSync } from 'node:fs';
 import {
-  Check, CheckPlayControls, ExpectScreen, Failures, FindChromium, Frame, Launch, Motion, Open, PLAY_BOX, Serve,
+  Check, CheckPlayControls, ExpectScreen, Failures, Frame, Launch, Motion, Open, PLAY_BOX, Serve,
   SETTINGS_ROW_BOX, Sleep, StatsShown, TITLE_BOX,
 } from './browser.mjs';
 
@@ -94,8 +94,8 @@ async function Press(page, button) {
   await Sleep(150);
 }
 
-async function Run(address, chromium) {
-  const { browser, profile } = await Launch(chromium);
+async function Run(address) {
+  const { browser, profile } = await Launch();
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 980, height: 740 });
@@ -197,7 +197,7 @@ async function Run(address, chromium) {
 
 const [server, address] = await Serve(webFolder);
 try {
-  await Run(address, FindChromium());
+  await Run(address);
 } catch (error) {
   Check('the gamepad test ran to its end', false, error.stack || String(error));
 } finally {

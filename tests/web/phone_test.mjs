@@ -27,7 +27,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  Check, CheckPlayControls, ExpectScreen, Failures, FindChromium, Frame, Launch, Motion, Open, PLAY_BOX, Serve, Sleep,
+  Check, CheckPlayControls, ExpectScreen, Failures, Frame, Launch, Motion, Open, PLAY_BOX, Serve, Sleep,
   StatsShown, TITLE_BOX,
 } from './browser.mjs';
 
@@ -346,7 +346,7 @@ async function CheckDesktop(browser, desktop) {
 let address;
 const [server, served] = await Serve(webFolder);
 address = served;
-const { browser, profile } = await Launch(FindChromium());
+const { browser, profile } = await Launch();
 try {
   for (const phone of PHONES) await PlayPhone(browser, phone);
   for (const desktop of DESKTOPS) await CheckDesktop(browser, desktop);

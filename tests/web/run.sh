@@ -1,8 +1,9 @@
 #!/bin/bash
 # The browser build's end-to-end test: the desktop game's frames of the
 # screens compared (desktop_frames.sh), then the browser test in headless
-# Chromium (browser_test.mjs, or the test script named: phone_test.mjs,
-# pad_test.mjs), with puppeteer-core installed from the lock file.
+# Chromium or Firefox ESR (WEB_BROWSER chooses): browser_test.mjs, or the
+# test script named (phone_test.mjs, pad_test.mjs), with puppeteer-core
+# installed from the lock file.
 # Usage: bash tests/web/run.sh <desktop game folder> <web build folder> [test script]
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)

@@ -4,6 +4,8 @@
 // that hand the browser its turn. The game's loops never end of their own
 // accord; built with Asyncify, each present and idle sleeps, which lets the
 // browser draw the canvas, deliver keys and run timers before the loop goes on.
+// While the page is hidden the game waits, with no pass and no timer, and goes
+// on where it was once the page is shown again.
 #include <emscripten.h>
 
 #include <array>
@@ -55,6 +57,50 @@ EM_JS(int, PlayingEditorLevel, (), { return /[?&]level=editor(&|$)/.test(locatio
 
 EM_JS(void, BackToEditor, (), { location.href = 'editor.html'; });
 
+EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
+
+// Returns once the page is shown. The browser's SDL releases the keys held
+// when the page was hidden, so nothing goes on walking afterwards. (The waits
+// here resume the game as the browser's own sleep does, through
+// callUserCallback, which takes the game's quit in its stride.)
+EM_JS(void, AwaitPageShown, (), {
+    Asyncify.handleSleep(function(wakeUp) {
+        function Shown() {
+            if (document.hidden) return;
+            document.removeEventListener('visibilitychange', Shown);
+            callUserCallback(wakeUp);
+        }
+        document.addEventListener('visibilitychange', Shown);
+        Shown();
+    });
+});
+
+// Waits for the browser's first frame from half a period before the pass is
+// due, so that passes keep to the frames the browser draws (one wake-up a
+// frame, each pass's picture in the frame it was made for), or until half a
+// period after it is due where no frame comes by then.
+EM_JS(void, AwaitPassDue, (double due, double slack), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var frame = 0;
+        var timer = 0;
+        function Due() {
+            cancelAnimationFrame(frame);
+            clearTimeout(timer);
+            callUserCallback(wakeUp);
+        }
+        function Frame() {
+            if (performance.now() >= due - slack) Due();
+            else frame = requestAnimationFrame(Frame);
+        }
+        frame = requestAnimationFrame(Frame);
+        timer = setTimeout(Due, Math.max(0, due + slack - performance.now()));
+    });
+});
+
+void PauseWhileHidden() {
+    if (PageHidden()) AwaitPageShown();
+}
+
 }  // namespace
 
 void PlatformBeforeVideo() {}
@@ -95,13 +141,14 @@ void PlatformPresent(SDL_Surface* surface) {
     const double period = 1000.0 / PASSES_PER_SECOND;
     nextPassDue += period;
     if (nextPassDue < now - 100 || nextPassDue > now + 100) nextPassDue = now + period;
-    const double wait = nextPassDue - now;
     // Always yield, even when late: the browser draws only between turns.
-    emscripten_sleep(wait > 0 ? static_cast<unsigned>(wait) : 0);
+    AwaitPassDue(nextPassDue, period / 2);
+    PauseWhileHidden();
 }
 
 void PlatformIdle() {
     emscripten_sleep(IDLE_MILLISECONDS);
+    PauseWhileHidden();
 }
 
 void PlatformQuit(int status) {

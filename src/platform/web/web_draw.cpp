@@ -21,6 +21,8 @@ EM_JS(int, SurfaceLocked, (SDL_Surface* surface), {
     return data && data.locked > 0 ? 1 : 0;
 });
 
+EM_JS(void, MarkLocked, (SDL_Surface* surface), { SDL.surfaces[surface].locked++; });
+
 // Each surface of the browser's SDL keeps its pixels as bytes R, G, B, A.
 constexpr int ALPHA_SHIFT = 24;
 
@@ -49,6 +51,12 @@ Uint32 Blend(Uint32 source, Uint32 destination) {
 }
 
 }  // namespace
+
+Uint32* WebNewSurfacePixels(SDL_Surface* surface) {
+    // A software surface of the browser's SDL has its memory from the start.
+    MarkLocked(surface);
+    return static_cast<Uint32*>(surface->pixels);
+}
 
 int SDL_FillRect(SDL_Surface* surface, const SDL_Rect* rect, Uint32 colour) {
     if (surface == nullptr) return -1;
@@ -113,19 +121,24 @@ int SDL_UpperBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* 
 
 namespace {
 
-// Copies the screen's pixels to its canvas, opaque, and leaves it locked (an
-// unlock and a new lock would also read the canvas back, for nothing).
+// Puts the screen's pixels on its canvas straight from the module's memory
+// (a view made anew each time, as the memory may have grown), and leaves it
+// locked (an unlock and a new lock would also read the canvas back, for nothing).
 EM_JS(void, ShowOnCanvas, (SDL_Surface* screen, const Uint32* pixels), {
     var data = SDL.surfaces[screen];
-    if (!data.image) data.image = data.ctx.createImageData(data.width, data.height);
-    var bytes = data.image.data;
-    bytes.set(HEAPU8.subarray(pixels, pixels + bytes.length));
-    for (var i = 3; i < bytes.length; i += 4) bytes[i] = 255;
-    data.ctx.putImageData(data.image, 0, 0);
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, data.width * data.height * 4);
+    data.ctx.putImageData(new ImageData(bytes, data.width, data.height), 0, 0);
 });
 
 }  // namespace
 
 void WebPresentScreen(SDL_Surface* screen) {
-    ShowOnCanvas(screen, PixelsOf(screen));
+    // Opaque, as the desktop's screen is: a canvas would blend what text
+    // blending leaves translucent with the page behind it.
+    Uint32* pixels = PixelsOf(screen);
+    const int stride = screen->pitch / 4;
+    for (int row = 0; row < screen->h; ++row) {
+        for (int col = 0; col < screen->w; ++col) pixels[row * stride + col] |= 0xFFu << ALPHA_SHIFT;
+    }
+    ShowOnCanvas(screen, pixels);
 }

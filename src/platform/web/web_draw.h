@@ -8,3 +8,9 @@
 // Called by PlatformPresent once per pass: shows the screen's pixels on the
 // page canvas.
 void WebPresentScreen(SDL_Surface* screen);
+
+// The pixels in memory of a surface just made, all of which the caller is to
+// write: marked locked as every surface here is (web_draw.cpp), without
+// SDL_LockSurface's read of its blank canvas, which costs a text a pass more
+// than drawing it.
+Uint32* WebNewSurfacePixels(SDL_Surface* surface);

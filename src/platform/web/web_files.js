@@ -9,59 +9,167 @@
 //    lvl0.qlv, lvl1.qlv, ...). With `level=editor`, the level editor's one
 //    level, the text in sessionStorage under "quorvel-play-level", is the
 //    only level (web.cpp then plays it at once).
+// Storage never holds the page up: a stored record that is not the file's
+// bytes, one that cannot be read, or no usable database at all is a missing
+// file (the defaults, and one line on the console), and the game starts
+// regardless. A database that another version of the page has made is left
+// as it is; the settings are then kept in a database of this version's own.
+// A save that cannot be kept says so on the console and the game goes on.
 // Module.settingsSaves counts the saves IndexedDB has committed.
 (function () {
   var DATABASE = 'quorvel';
+  var DATABASE_VERSION = 1;
+  // Where this version keeps the settings when DATABASE is another's.
+  var OWN_DATABASE = 'quorvel-v' + DATABASE_VERSION;
   var STORE = 'files';
   var SETTINGS_NAME = 'settings.set';
   var FOLDER = '/Quorvel';
   var LEVEL_SET_KEY = 'quorvel-levels';
   var EDITOR_LEVEL_KEY = 'quorvel-play-level';
   var MAX_LEVELS = 25;
+  // A database that has not answered in this time is given up (for now).
+  var OPEN_MILLISECONDS = 4000;
+  // The start waits this long for the stored settings at most.
+  var LOAD_MILLISECONDS = 8000;
 
   Module.settingsSaves = 0;
 
-  function OpenDatabase() {
+  var database = null;  // the promise of the database in use, once asked for
+
+  // Opens name at this version. Resolves to the connection, or to null when
+  // the database there is another version's (or lacks the store).
+  function Open(name) {
     return new Promise(function (resolve, reject) {
-      var request = indexedDB.open(DATABASE, 1);
-      request.onupgradeneeded = function () { request.result.createObjectStore(STORE); };
-      request.onsuccess = function () { resolve(request.result); };
-      request.onerror = function () { reject(request.error); };
+      var givenUp = false;
+      setTimeout(function () {
+        givenUp = true;
+        reject(new Error('the browser\'s database does not answer'));
+      }, OPEN_MILLISECONDS);
+      var request = indexedDB.open(name, DATABASE_VERSION);
+      request.onupgradeneeded = function () {
+        if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
+      };
+      request.onsuccess = function () {
+        var db = request.result;
+        if (givenUp || !db.objectStoreNames.contains(STORE)) {
+          db.close();
+          resolve(null);
+          return;
+        }
+        // Another page upgrading the database: let it.
+        db.onversionchange = function () {
+          db.close();
+          database = null;
+        };
+        resolve(db);
+      };
+      request.onerror = function (event) {
+        if (request.error && request.error.name === 'VersionError') {
+          event.preventDefault();
+          resolve(null);
+        } else {
+          reject(request.error);
+        }
+      };
+      request.onblocked = function () {
+        givenUp = true;
+        reject(new Error('another tab holds the database open'));
+      };
     });
+  }
+
+  function Database() {
+    if (!database) {
+      database = Open(DATABASE).then(function (db) {
+        if (db) return db;
+        err('The stored files belong to another version of this page; this one keeps its settings apart ("' +
+            OWN_DATABASE + '")');
+        return Open(OWN_DATABASE).then(function (own) {
+          if (!own) throw new Error('"' + OWN_DATABASE + '" is not usable either');
+          return own;
+        });
+      });
+      database.catch(function () { database = null; });
+    }
+    return database;
   }
 
   function LoadSettings() {
-    return OpenDatabase().then(function (db) {
+    return Database().then(function (db) {
       return new Promise(function (resolve, reject) {
         var request = db.transaction(STORE, 'readonly').objectStore(STORE).get(SETTINGS_NAME);
-        request.onsuccess = function () { db.close(); resolve(request.result); };
-        request.onerror = function () { db.close(); reject(request.error); };
+        request.onsuccess = function () { resolve(request.result); };
+        request.onerror = function () { reject(request.error); };
       });
     });
+  }
+
+  // The stored record as the file's bytes, or null with the reason when it
+  // is not one (only what StoreSettings puts there is).
+  function SettingsBytes(record) {
+    if (record === undefined) return { bytes: null, why: '' };
+    if (typeof record === 'string') record = new TextEncoder().encode(record);
+    if (!(record instanceof Uint8Array)) {
+      var kind = record === null ? 'null' : typeof record === 'object' ?
+        Object.prototype.toString.call(record).slice(8, -1) : typeof record;
+      return { bytes: null, why: 'a stored ' + kind + ', not the file' };
+    }
+    return { bytes: record, why: '' };
   }
 
   function StoreSettings(bytes) {
-    return OpenDatabase().then(function (db) {
+    return Database().then(function (db) {
       return new Promise(function (resolve, reject) {
         var transaction = db.transaction(STORE, 'readwrite');
         transaction.objectStore(STORE).put(bytes, SETTINGS_NAME);
-        transaction.oncomplete = function () { db.close(); resolve(); };
-        transaction.onerror = function () { db.close(); reject(transaction.error); };
+        transaction.oncomplete = function () { resolve(); };
+        transaction.onabort = function () { reject(transaction.error || new Error('the save was undone')); };
       });
     });
   }
 
+  // Saves go one after another, each with the file as it then stands.
+  var saving = Promise.resolve();
   function SaveSettings() {
-    var bytes;
-    try {
-      bytes = FS.readFile(FOLDER + '/' + SETTINGS_NAME);
-    } catch (e) {
-      return;
-    }
-    StoreSettings(bytes).then(function () {
-      Module.settingsSaves++;
-    }, function (error) {
-      err('The settings could not be kept in this browser (' + error + '); they last until the page is left');
+    saving = saving.then(function () {
+      var bytes;
+      try {
+        bytes = FS.readFile(FOLDER + '/' + SETTINGS_NAME);
+      } catch (e) {
+        return;
+      }
+      return StoreSettings(bytes).then(function () {
+        Module.settingsSaves++;
+      }, function (error) {
+        err('The settings could not be kept in this browser (' + error + '); they last until the page is left');
+      });
+    });
+  }
+
+  // Puts the stored settings in place; resolves when they are, or when the
+  // page cannot have them (said on the console), never later than
+  // LOAD_MILLISECONDS.
+  function PlaceSettings() {
+    var late = false;
+    var placed = new Promise(function (resolve) {
+      LoadSettings().then(function (record) {
+        if (late) return;  // the game has started with the defaults
+        var found = SettingsBytes(record);
+        if (found.bytes) FS.writeFile(FOLDER + '/' + SETTINGS_NAME, found.bytes);
+        if (found.why) err('The saved settings are not usable (' + found.why + '); starting with the defaults');
+      }).catch(function (error) {
+        err('The saved settings could not be read in this browser (' + error + '); starting with the defaults');
+      }).then(resolve);
+    });
+    var waited = new Promise(function (resolve) {
+      setTimeout(function () {
+        resolve(true);
+      }, LOAD_MILLISECONDS);
+    });
+    return Promise.race([placed, waited]).then(function (timedOut) {
+      if (!timedOut) return;
+      late = true;
+      err('The saved settings took too long to read; starting with the defaults');
     });
   }
 
@@ -97,11 +205,7 @@
   Module.preRun = [].concat(Module.preRun || [], function () {
     try { FS.mkdir(FOLDER); } catch (e) { /* already there */ }
     addRunDependency('quorvel-settings');
-    LoadSettings().then(function (bytes) {
-      if (bytes) FS.writeFile(FOLDER + '/' + SETTINGS_NAME, bytes);
-    }, function (error) {
-      err('The saved settings could not be read in this browser (' + error + ')');
-    }).then(function () {
+    PlaceSettings().then(function () {
       removeRunDependency('quorvel-settings');
     });
     var rename = FS.rename;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/web/web_draw.h"
 #include "platform/web/web_sdl.h"
 
 namespace {
@@ -197,8 +198,7 @@ SDL_Surface* TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color 
     SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x000000FF, 0x0000FF00,
                                                 0x00FF0000, 0xFF000000);
     if (surface == nullptr) return nullptr;
-    SDL_LockSurface(surface);
-    auto* pixels = static_cast<unsigned char*>(surface->pixels);
+    auto* pixels = reinterpret_cast<unsigned char*>(WebNewSurfacePixels(surface));
     // Every pixel starts as the text colour with no coverage.
     for (int i = 0; i < width * height; ++i) {
         pixels[i * 4] = fg.r;

@@ -1,0 +1,163 @@
+// End-to-end test of the browser pages on broken storage: for each kind of
+// stored data a page cannot use, a new visitor's browser holds it before the
+// first visit, and then
+//   - the level editor's page gets ready, with the default wall colour;
+//   - the game reaches its splash, says one line about the settings on the
+//     console, and its Settings show the default colours;
+//   - Right raises Wall 1 R, select saves it, and after a reload the raised
+//     value is back (or, where the browser keeps nothing, the failed save is
+//     said on the console and the game goes on at its menu).
+// Usage: node storage_test.mjs <web build folder>   (WEB_BROWSER: chromium or firefox)
+import { AwaitFrame, Check, Failures, Frame, Hold, Launch, Open, Pixel, Press, Serve, Sleep } from './browser.mjs';
+
+const [webFolder] = process.argv.slice(2);
+if (!webFolder) {
+  console.error('usage: node storage_test.mjs <web build folder>');
+  process.exit(2);
+}
+
+const DEFAULT_WALL_1 = '108,0,2';
+const SWATCH = [305, 50];  // Settings' Wall 1 swatch
+const SETTINGS_TEXT = '200\n0\n2\n185\n0\n3\n';
+
+// What a visitor's browser holds before the first visit: `store` runs in a
+// page of the site, `setup` before each of the site's pages' scripts.
+// kept: whether a save can last in this browser.
+const CASES = [
+  { what: 'a number as the settings record', kept: true, store: ['record', 42] },
+  { what: 'an object as the settings record', kept: true, store: ['record', { wall: [200, 0, 2] }] },
+  { what: 'an ArrayBuffer as the settings record', kept: true, store: ['record', 'ArrayBuffer'] },
+  { what: 'a Blob as the settings record', kept: true, store: ['record', 'Blob'] },
+  { what: 'a database of a newer version', kept: true, store: ['newer', 2] },
+  { what: 'a database without the files store', kept: true, store: ['bare', 1] },
+  { what: 'storage the browser refuses', kept: false, setup: 'refuse' },
+  { what: 'a database that never answers', kept: false, setup: 'hang' },
+];
+
+// Runs in a page of the site: puts what the case names in IndexedDB.
+function Store(kind, value, text) {
+  function Request(request) {
+    return new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+  const open = indexedDB.open('quorvel', kind === 'record' ? 1 : value);
+  open.onupgradeneeded = () => {
+    open.result.createObjectStore(kind === 'newer' ? 'records' : kind === 'bare' ? 'other' : 'files');
+  };
+  return Request(open).then((db) => {
+    if (kind !== 'record') {
+      db.close();
+      return;
+    }
+    const record = value === 'ArrayBuffer' ? new TextEncoder().encode(text).buffer :
+      value === 'Blob' ? new Blob([text]) : value;
+    return Request(db.transaction('files', 'readwrite').objectStore('files').put(record, 'settings.set'))
+      .then(() => db.close());
+  });
+}
+
+// Runs before the site's scripts: a browser that refuses storage, or one whose
+// database never answers.
+function Setup(how) {
+  if (how === 'refuse') {
+    Object.defineProperty(window, 'indexedDB', {
+      get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+    });
+  } else {
+    IDBFactory.prototype.open = function () { return {}; };
+  }
+}
+
+async function Swatch(page, expected) {
+  const frame = await AwaitFrame(page, (f) => Pixel(f, ...SWATCH).join(',') === expected, 3000);
+  return Pixel(frame, ...SWATCH).join(',');
+}
+
+async function ToSettings(page) {
+  await Press(page, 'b');
+  await Press(page, 'ArrowDown');
+  await Press(page, 'b');
+}
+
+async function RunCase(browser, address, test) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 980, height: 740 });
+    const lines = [];
+    const errors = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') lines.push(message.text());
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+    // Either page, when it starts, writes the defaults over what it cannot
+    // use: the data goes in again before each.
+    const Spoil = async () => {
+      if (!test.store) return;
+      await page.goto(`${address}offline.js`);  // any page of the site
+      await page.evaluate(Store, test.store[0], test.store[1], SETTINGS_TEXT);
+    };
+    // The line about what was stored (a save that fails says so apart).
+    const Said = () => lines.filter((line) => /saved settings|stored files/i.test(line));
+    if (test.setup) await page.evaluateOnNewDocument(Setup, test.setup);
+
+    await Spoil();
+    lines.length = 0;
+    await page.goto(`${address}editor.html`);
+    const ready = await page.waitForSelector('body[data-ready=true]', { timeout: 15000 }).then(() => true, () => false);
+    const colour = ready ? await page.evaluate(() => editor.wallColour) : '';
+    Check(`${test.what}: the editor's page gets ready with the default wall colour, saying so in one line`,
+      ready && colour === `rgb(${DEFAULT_WALL_1})` && Said().length === 1,
+      ready ? `${colour}; said: ${Said().join(' | ')}` : 'not ready within 15 s');
+
+    await Spoil();
+    lines.length = 0;
+    await Open(page, address);
+    Check(`${test.what}: the game starts and says so in one line`, Said().length === 1, Said().join(' | ') || 'nothing said');
+    await ToSettings(page);
+    const before = await Swatch(page, DEFAULT_WALL_1);
+    Check(`${test.what}: Settings show the default colours`, before === DEFAULT_WALL_1, before);
+
+    await Hold(page, 'ArrowRight', 400);
+    const raised = Pixel(await Frame(page), ...SWATCH)[0];
+    const saves = await page.evaluate(() => Module.settingsSaves);
+    lines.length = 0;
+    await Press(page, 'b');
+    if (test.kept) {
+      const saved = await page.waitForFunction((n) => Module.settingsSaves > n, { timeout: 5000 }, saves)
+        .then(() => true, () => false);
+      Check(`${test.what}: the save is kept`, saved, lines.join(' | '));
+      await Open(page, address);
+      await ToSettings(page);
+      const after = await Swatch(page, `${raised},0,2`);
+      Check(`${test.what}: after a reload Settings show the saved colour`, after === `${raised},0,2`, after);
+    } else {
+      for (let i = 0; i < 60 && !lines.some((line) => /could not be kept/.test(line)); i++) await Sleep(100);
+      const failed = lines.filter((line) => /could not be kept/.test(line));
+      Check(`${test.what}: the failed save is said on the console`, failed.length === 1, lines.join(' | '));
+      const menu = await Frame(page);
+      await Press(page, 'ArrowDown');
+      const moved = await AwaitFrame(page, (f) => !f.equals(menu), 2000);
+      Check(`${test.what}: the game goes on`, !moved.equals(menu));
+    }
+    Check(`${test.what}: no script error`, errors.length === 0, errors.join(' | '));
+  } finally {
+    await context.close();
+  }
+}
+
+const [server, address] = await Serve(webFolder);
+const { browser, profile } = await Launch();
+try {
+  for (const test of CASES) await RunCase(browser, address, test);
+} catch (error) {
+  Check('the storage test ran to its end', false, error.stack || String(error));
+} finally {
+  await browser.close();
+  server.kill();
+  (await import('node:fs')).rmSync(profile, { recursive: true, force: true });
+}
+console.log(Failures() === 0 ? 'storage test: every check passed' : `storage test: ${Failures()} checks failed`);
+process.exit(Failures() === 0 ? 0 : 1);
