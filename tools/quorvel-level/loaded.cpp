@@ -81,9 +81,18 @@ void FollowBodyReads(LoadedLevel* loaded) {
 }  // namespace
 
 std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error) {
+    std::string text;
+    bool cutShort = false;
+    if (!ReadLevelFile(path, &text, &cutShort, error)) return nullptr;
+    return LoadBytesAsFirstLevel(path, text, cutShort, error);
+}
+
+std::unique_ptr<LoadedLevel> LoadBytesAsFirstLevel(const std::string& path, const std::string& bytes, bool cutShort,
+                                                   std::string* error) {
     auto loaded = std::make_unique<LoadedLevel>();
     loaded->path = path;
-    if (!ReadLevelFile(path, &loaded->text, &loaded->cutShort, error)) return nullptr;
+    loaded->text = bytes.substr(0, MAX_LEVEL_FILE_BYTES);
+    loaded->cutShort = cutShort || bytes.size() > MAX_LEVEL_FILE_BYTES;
     loaded->lineStarts.push_back(0);
     for (size_t i = 0; i < loaded->text.size(); ++i) {
         if (loaded->text[i] == '\n') loaded->lineStarts.push_back(i + 1);
@@ -91,13 +100,13 @@ std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::stri
     // A first load: the records as the game starts with them.
     Level = LevelRecord{};
     Player = PlayerRecord{};
-    std::FILE* bytes = fmemopen(&loaded->text[0], loaded->text.size(), "rb");
-    if (bytes == nullptr) {
+    std::FILE* stream = fmemopen(&loaded->text[0], loaded->text.size(), "rb");
+    if (stream == nullptr) {
         *error = std::string("cannot be read: ") + std::strerror(errno);
         return nullptr;
     }
-    loaded->report = LoadLevelFrom(bytes);
-    std::fclose(bytes);
+    loaded->report = LoadLevelFrom(stream);
+    std::fclose(stream);
     const long headerEnd = FindHeaderFields(loaded.get());
     // Past what was read the game would go on reading from the file: its
     // load could differ from this one.

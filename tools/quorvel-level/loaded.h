@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "maze/level.h"
-
-// The most of a file the tool reads. The game reads the header and at most
-// 2047 body characters; the rest is room for what check says about cells
-// past the read length.
-constexpr size_t MAX_LEVEL_FILE_BYTES = 65536;
+#include "maze/level_link.h"  // MAX_LEVEL_FILE_BYTES: the most of a file the tool reads
 
 struct FilePosition {
     int line;    // from 1
@@ -52,3 +48,8 @@ struct LoadedLevel {
 // (e.g. "cannot be read: not a regular file") when the file cannot be read,
 // or when the game would read past what the tool reads.
 std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error);
+
+// As LoadAsFirstLevel, from a file's first bytes already read (at most
+// MAX_LEVEL_FILE_BYTES; cutShort: the file goes on past them), named path.
+std::unique_ptr<LoadedLevel> LoadBytesAsFirstLevel(const std::string& path, const std::string& bytes, bool cutShort,
+                                                   std::string* error);
