@@ -12,6 +12,7 @@
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/web_draw.h"
+#include "platform/web_link.h"
 #include "maze/selection.h"
 #include "shell/game.h"
 
@@ -110,6 +111,14 @@ int main() {
         PlayRandomMaze();
         BackToEditor();
         for (;;) emscripten_sleep(IDLE_MILLISECONDS);  // until the editor's page replaces this one
+    }
+    if (PutLinkedLevelInPlace()) {
+        // A level link: straight into its level; Start leaves for the game's
+        // own page, splash, menu and shipped levels.
+        StartUp();
+        PlayRandomMaze();
+        LeaveLinkedLevel();
+        for (;;) emscripten_sleep(IDLE_MILLISECONDS);  // until the page is opened afresh
     }
     GameMain();
     PlatformQuit(0);

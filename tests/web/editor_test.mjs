@@ -20,10 +20,10 @@
 //     grid's.
 // Usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { Check, Failures, FindChromium, Launch, Serve, Sleep } from './browser.mjs';
+import { CanvasRgb, Check, Failures, FindChromium, FirstDifference, Launch, ReadBmp, Serve, Sleep } from './browser.mjs';
 
 const [webFolder, gameFolder, levelsFolder, corridorFile] = process.argv.slice(2);
 if (!webFolder || !gameFolder || !levelsFolder || !corridorFile) {
@@ -38,51 +38,6 @@ const work = mkdtempSync(join(tmpdir(), 'quorvel-editor-test-'));
 
 function Tool(...args) {
   return spawnSync(tool, args, { cwd: work, encoding: 'utf8' });
-}
-
-// A BMP as SDL writes it (24 or 32 bits, bottom-up or top-down) as RGB.
-function ReadBmp(file) {
-  const bmp = readFileSync(file);
-  const offset = bmp.readUInt32LE(10);
-  const width = bmp.readInt32LE(18);
-  const height = bmp.readInt32LE(22);
-  const bytes = bmp.readUInt16LE(28) / 8;
-  const pitch = Math.ceil((width * bytes) / 4) * 4;
-  const rgb = Buffer.alloc(width * Math.abs(height) * 3);
-  for (let y = 0; y < Math.abs(height); y++) {
-    const row = offset + (height > 0 ? Math.abs(height) - 1 - y : y) * pitch;
-    for (let x = 0; x < width; x++) {
-      const p = row + x * bytes;
-      rgb.set([bmp[p + 2], bmp[p + 1], bmp[p]], (y * width + x) * 3);
-    }
-  }
-  return rgb;
-}
-
-// The RGB pixels of a 320x240 canvas of the page.
-async function CanvasRgb(page, id) {
-  const rgba = Buffer.from(await page.evaluate((canvasId) => {
-    const canvas = document.getElementById(canvasId);
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
-  }, id), 'base64');
-  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
-  for (let p = 0; p < WIDTH * HEIGHT; p++) rgb.set(rgba.subarray(p * 4, p * 4 + 3), p * 3);
-  return rgb;
-}
-
-function FirstDifference(a, b) {
-  if (a.length !== b.length) return `sizes differ (${a.length} and ${b.length} bytes)`;
-  let count = 0;
-  let first = '';
-  for (let i = 0; i < a.length; i += 3) {
-    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
-      if (count++ === 0) first = `(${(i / 3) % WIDTH}, ${Math.floor(i / 3 / WIDTH)})`;
-    }
-  }
-  return count === 0 ? '' : `${count} pixels differ, first at ${first}`;
 }
 
 // Clicks (or starts a drag at) the middle of a grid cell, columns and rows from 1.

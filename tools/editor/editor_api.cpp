@@ -11,6 +11,7 @@
 #include "quorvel-level/generate.h"
 #include "quorvel-level/loaded.h"
 #include "quorvel-level/render.h"
+#include "maze/level_link.h"
 #include "shell/game.h"
 #include "shell/settings.h"
 
@@ -23,13 +24,13 @@
 
 namespace {
 
-// The file the editor's text is checked from: the loader reads files.
-constexpr const char* EDITOR_LEVEL_PATH = "/tmp/quorvel-editor.qlv";
-
+std::string pageBytes;  // what the page hands over, and what goes back
 std::unique_ptr<LoadedLevel> checkedLevel;
 std::string checkText;
 std::string newText;
 std::string problemText;
+std::string linkText;
+std::string linkProblem;
 std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT * 4> framePixels;
 
 std::string Quoted(const std::string& text) {
@@ -49,27 +50,47 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
-bool WriteLevelFile(const char* text) {
-    std::FILE* file = std::fopen(EDITOR_LEVEL_PATH, "wb");
-    if (file == nullptr) return false;
-    const std::string body = text;
-    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    return std::fclose(file) == 0 && written;
+// The first size bytes the page wrote, or none for a size out of range.
+std::string PageBytes(int32_t size) {
+    if (size < 0 || static_cast<size_t>(size) > pageBytes.size()) return "";
+    return pageBytes.substr(0, static_cast<size_t>(size));
 }
 
 }  // namespace
 
 extern "C" {
 
-EDITOR_EXPORT const char* EditorCheck(const char* text) {
+EDITOR_EXPORT uint8_t* EditorBytes(int32_t size) {
+    if (size < 0 || size > EDITOR_MAX_BYTES) return nullptr;
+    pageBytes.assign(static_cast<size_t>(size), '\0');
+    return reinterpret_cast<uint8_t*>(&pageBytes[0]);
+}
+
+EDITOR_EXPORT const char* EditorLink(int32_t size) {
+    linkText = LevelLink(PageBytes(size).substr(0, MAX_LEVEL_FILE_BYTES));
+    return linkText.c_str();
+}
+
+EDITOR_EXPORT int32_t EditorReadLink(int32_t size) {
+    std::string bytes;
+    linkProblem = ReadLevelLink(PageBytes(size), &bytes);
+    if (!linkProblem.empty()) return -1;
+    pageBytes = bytes;
+    return static_cast<int32_t>(pageBytes.size());
+}
+
+EDITOR_EXPORT const char* EditorLinkProblem() {
+    return linkProblem.c_str();
+}
+
+EDITOR_EXPORT const char* EditorCheck(int32_t size, int32_t cutShort) {
     checkedLevel.reset();
     std::string error;
-    if (WriteLevelFile(text)) checkedLevel = LoadAsFirstLevel(EDITOR_LEVEL_PATH, &error);
+    checkedLevel = LoadBytesAsFirstLevel("level", PageBytes(size), cutShort != 0, &error);
     if (checkedLevel == nullptr) {
         checkText = "{\"refused\":true,\"summary\":" + Quoted("cannot be checked: " + error) + ",\"findings\":[]}";
         return checkText.c_str();
     }
-    checkedLevel->path = "level";
     const CheckResult result = CheckLevel(*checkedLevel);
     const LoadedLevel& loaded = *checkedLevel;
     checkText = "{\"refused\":" + std::string(loaded.Refused() ? "true" : "false");
