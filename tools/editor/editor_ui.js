@@ -494,21 +494,21 @@ function ShowTraps() {
     document.getElementById('opened-title').hidden = editor.opened.length === 0;
 }
 
-// Opens a file's check report as the level; what says where it came from
-// ("ring.qlv", "the link's level"), note is added to the status line.
-function OpenReport(report, name, what, note) {
+// Opens a file's check report as the level, named name; what says where it
+// came from ("ring.qlv", "the link's level").
+function OpenReport(report, name, what) {
     const result = LoadReport(report);
     if (result.refused) {
         Status(`${what}: the game refuses this file: ${result.refused.findings.map((f) => f.message).join('; ') ||
-            result.refused.summary}${note}`);
+            result.refused.summary}`);
         return;
     }
     document.getElementById('file-name').value = name;
     // What the game made of the file as it stood; the grid shows what it loaded.
     editor.opened = result.loaded.findings;
     editor.openedName = name;
-    Status(editor.opened.length === 0 ? `Opened ${what}.${note}`
-        : `Opened ${what} as the game loads it; what the check found in the file as it stood is listed below.${note}`);
+    Status(editor.opened.length === 0 ? `Opened ${what}.`
+        : `Opened ${what} as the game loads it; what the check found in the file as it stood is listed below.`);
     Refresh();
 }
 
@@ -519,10 +519,9 @@ function OpenFile(file) {
     file.slice(0, MAX_FILE_BYTES + 1).arrayBuffer().then((buffer) => {
         const bytes = new Uint8Array(buffer);
         const cutShort = bytes.length > MAX_FILE_BYTES;
+        // Past them the check says what the game would make of the rest.
         const report = JSON.parse(editor.api.checkBytes(bytes.subarray(0, MAX_FILE_BYTES), cutShort));
-        const note = cutShort ? ` (${file.name} is ${file.size} bytes long; the editor reads its first ` +
-            `${MAX_FILE_BYTES}, as quorvel-level does.)` : '';
-        Edit(() => OpenReport(report, file.name, file.name, note));
+        Edit(() => OpenReport(report, file.name, file.name));
     }).catch((error) => Status(`${file.name} cannot be read: ${error.message}`));
 }
 
@@ -533,7 +532,7 @@ function OpenLink(link) {
         Status(`This link ${result.problem}; the editor keeps the level it had.`);
         return;
     }
-    Edit(() => OpenReport(result.report, 'level.qlv', 'the link\'s level', ''));
+    Edit(() => OpenReport(result.report, 'level.qlv', 'the link\'s level'));
 }
 
 // The links of the level as it stands: to the game's page, which plays it,
