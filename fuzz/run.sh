@@ -21,7 +21,7 @@ BUILD=$(cd "${2:?usage: run.sh regress|campaign <build folder>}" && pwd) || exit
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 FUZZ_SECONDS=${FUZZ_SECONDS:-600}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
-TARGETS="loader play settings"
+TARGETS="loader play settings link"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export LSAN_OPTIONS=suppressions=$SOURCE/tests/lsan.supp:print_suppressions=0
@@ -29,7 +29,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # The kind of file a target reads.
 Kind() {
-    case $1 in loader|play) echo level ;; settings) echo settings ;; esac
+    case $1 in loader|play) echo level ;; settings) echo settings ;; link) echo link ;; esac
 }
 
 # The seed folders of a kind.
@@ -39,16 +39,17 @@ Seeds() {
 }
 
 # Inputs never need to be longer: the largest level that fits holds 2048
-# cells plus line ends, and a settings file is six short numbers.
+# cells plus line ends, and a settings file is six short numbers; a link's
+# stream of such a level is shorter still.
 MaxLength() {
-    case $1 in level) echo 8192 ;; settings) echo 512 ;; esac
+    case $1 in level) echo 8192 ;; settings) echo 512 ;; link) echo 8192 ;; esac
 }
 
-# How many jobs a target runs: half the cores for the loader, a quarter for
+# How many jobs a target runs: half the cores for the loader, a sixth for
 # each of the others, at least one each.
 Jobs() {
     local share
-    case $1 in loader) share=$((FUZZ_JOBS / 2)) ;; *) share=$((FUZZ_JOBS / 4)) ;; esac
+    case $1 in loader) share=$((FUZZ_JOBS / 2)) ;; *) share=$((FUZZ_JOBS / 6)) ;; esac
     [ "$share" -ge 1 ] && echo "$share" || echo 1
 }
 
