@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/controls.h"
+#include "base/screen.h"
+#include "base/text.h"
 #include "bench_setup.h"
 #include "maze/level.h"
 #include "maze/selection.h"
 #include "menu/menu.h"
-#include "shell/controls.h"
-#include "shell/game.h"
-#include "shell/text.h"
 #include "view/frame.h"
 #include "view/raycast.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/pictures.h"
+#include "base/screen.h"
+#include "base/settings.h"
 #include "maze/level.h"
-#include "shell/game.h"
-#include "shell/pictures.h"
-#include "shell/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 
 // Starts SDL with the dummy video driver and the game's 320x240 32-bit
 // screen, works in the built game folder (read only: nothing is saved),

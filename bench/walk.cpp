@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/controls.h"
+#include "base/text.h"
 #include "bench_setup.h"
 #include "maze/play.h"
-#include "shell/controls.h"
-#include "shell/text.h"
 #include "view/frame.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "maze/level_link.h"
-#include "shell/deflate.h"
+#include "base/deflate.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/controls.h"
+#include "base/screen.h"
 #include "fuzz/fuzz_setup.h"
 #include "maze/level.h"
 #include "maze/play.h"
-#include "platform/scripted.h"
-#include "shell/controls.h"
-#include "shell/game.h"
+#include "platform/scripted/scripted.h"
 #include "view/frame.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/controls.h"
+#include "base/settings.h"
 #include "fuzz/fuzz_setup.h"
 #include "menu/menu.h"
-#include "platform/scripted.h"
-#include "shell/controls.h"
-#include "shell/settings.h"
+#include "platform/scripted/scripted.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzGameSetUp(argc, argv);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
-#include "shell/pictures.h"
-#include "shell/text.h"
+#include "base/pictures.h"
+#include "base/screen.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What the fuzz targets share: the game as it runs headless on the scripted
-// platform (src/platform/scripted.h, whose run-out is a finding), in a
+// platform (src/platform/scripted/scripted.h, whose run-out is a finding), in a
 // throw-away game folder.
 #pragma once
 

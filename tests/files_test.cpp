@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace fs = std::filesystem;
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/controls.h"
-#include "shell/game.h"
-#include "shell/settings.h"
-#include "shell/text.h"
+#include "base/controls.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
+#include "platform/scripted/scripted.h"
 #include "support/fixture.h"
 #include "support/menu_frames.h"
-#include "platform/scripted.h"
 
 namespace {
 

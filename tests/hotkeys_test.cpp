@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hotkeys.h"
-#include "platform/scripted.h"
+#include "platform/desktop/hotkeys.h"
+#include "platform/scripted/scripted.h"
 
 namespace {
 

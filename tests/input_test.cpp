@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shell/controls.h"
+#include "base/controls.h"
+#include "platform/scripted/scripted.h"
 #include "shell/input.h"
-#include "platform/scripted.h"
 
 namespace {
 

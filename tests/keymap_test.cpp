@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/controls.h"
+#include "base/screen.h"
 #include "maze/level.h"
 #include "maze/play.h"
 #include "maze/selection.h"
 #include "platform/keymap.h"
-#include "platform/scripted.h"
-#include "shell/controls.h"
-#include "shell/game.h"
+#include "platform/scripted/scripted.h"
 #include "support/fixture.h"
 #include "view/frame.h"
 

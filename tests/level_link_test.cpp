@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "maze/level_link.h"
-#include "shell/deflate.h"
+#include "base/deflate.h"
 
 namespace {
 

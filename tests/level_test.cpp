@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
+#include "base/text.h"
 #include "maze/level.h"
-#include "shell/game.h"
-#include "shell/text.h"
 #include "support/fixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "maze/level.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/cli.h"
@@ -23,7 +24,6 @@
 #include "quorvel-level/map.h"
 #include "quorvel-level/render.h"
 #include "quorvel-level/walk.h"
-#include "shell/settings.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "base/controls.h"
+#include "base/pictures.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "maze/level.h"
 #include "menu/menu.h"
-#include "shell/controls.h"
-#include "shell/game.h"
-#include "shell/pictures.h"
-#include "shell/settings.h"
-#include "shell/text.h"
+#include "platform/scripted/scripted.h"
 #include "support/fixture.h"
 #include "support/menu_frames.h"
-#include "platform/scripted.h"
 
 namespace {
 

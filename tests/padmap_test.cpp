@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "maze/level.h"
 #include "menu/menu.h"
-#include "platform/padmap.h"
-#include "shell/game.h"
-#include "shell/settings.h"
-#include "shell/text.h"
+#include "platform/desktop/padmap.h"
+#include "platform/scripted/scripted.h"
 #include "support/fixture.h"
-#include "platform/scripted.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/game.h"
-#include "shell/pictures.h"
+#include "base/pictures.h"
+#include "base/screen.h"
 #include "support/fixture.h"
 
 namespace {

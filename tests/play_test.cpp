@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/controls.h"
+#include "base/text.h"
 #include "maze/level.h"
 #include "maze/play.h"
-#include "shell/controls.h"
-#include "shell/text.h"
+#include "platform/scripted/scripted.h"
 #include "support/fixture.h"
-#include "platform/scripted.h"
 #include "view/frame.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/controls.h"
+#include "base/settings.h"
 #include "menu/menu.h"
-#include "shell/controls.h"
-#include "shell/settings.h"
+#include "platform/scripted/scripted.h"
 #include "support/fixture.h"
-#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/scan.h"
+#include "base/scan.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/screenshot.h"
-#include "shell/game.h"
+#include "base/screen.h"
+#include "platform/desktop/screenshot.h"
 #include "support/fixture.h"
 
 namespace {

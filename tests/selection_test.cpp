@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/controls.h"
+#include "base/screen.h"
+#include "base/text.h"
 #include "maze/level.h"
 #include "maze/play.h"
 #include "maze/selection.h"
-#include "shell/controls.h"
-#include "shell/game.h"
-#include "shell/text.h"
+#include "platform/scripted/scripted.h"
 #include "support/fixture.h"
-#include "platform/scripted.h"
 #include "view/frame.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;

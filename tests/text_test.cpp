@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
-#include "shell/text.h"
+#include "base/screen.h"
+#include "base/text.h"
 #include "support/fixture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/pictures.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "maze/level.h"
-#include "shell/game.h"
-#include "shell/pictures.h"
-#include "shell/settings.h"
-#include "shell/text.h"
 #include "support/fixture.h"
 #include "view/arrows.h"
 #include "view/frame.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
+#include "base/settings.h"
 #include "maze/level.h"
-#include "shell/game.h"
-#include "shell/settings.h"
 #include "support/fixture.h"
 #include "view/angles.h"
 #include "view/raycast.h"

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "maze/level.h"
-#include "shell/game.h"
-#include "shell/settings.h"
-#include "shell/text.h"
 #include "view/arrows.h"
 #include "view/raycast.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "png_file.h"
-#include "shell/settings.h"
 
 namespace {
 

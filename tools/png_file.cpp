@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 

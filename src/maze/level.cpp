@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "shell/files.h"
-#include "shell/game.h"
-#include "shell/scan.h"
-#include "shell/text.h"
+#include "base/files.h"
+#include "base/scan.h"
+#include "base/screen.h"
+#include "base/text.h"
 
 LevelRecord Level = {};
 PlayerRecord Player = {};

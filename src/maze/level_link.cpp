@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "shell/deflate.h"
+#include "base/deflate.h"
 
 namespace {
 

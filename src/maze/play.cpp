@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "base/controls.h"
+#include "base/screen.h"
+#include "base/text.h"
 #include "maze/level.h"
 #include "platform/platform.h"
-#include "shell/controls.h"
-#include "shell/game.h"
-#include "shell/text.h"
 #include "view/angles.h"
 #include "view/frame.h"
 

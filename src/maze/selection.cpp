@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/screen.h"
+#include "base/text.h"
 #include "maze/level.h"
 #include "maze/play.h"
 #include "platform/platform.h"
-#include "shell/game.h"
-#include "shell/text.h"
 
 namespace {
 

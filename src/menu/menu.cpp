@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "base/controls.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "maze/selection.h"
 #include "platform/platform.h"
-#include "shell/controls.h"
-#include "shell/game.h"
-#include "shell/settings.h"
-#include "shell/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/controls.h"
+#include "base/controls.h"
 
 namespace {
 

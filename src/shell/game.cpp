@@ -1,28 +1,18 @@
 #include "shell/game.h"
 
 #include <SDL_ttf.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 
+#include "base/pictures.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
+#include "shell/exit.h"
 #include "shell/input.h"
-#include "shell/pictures.h"
-#include "shell/settings.h"
-#include "shell/text.h"
-
-SDL_Surface* screen = nullptr;
-SDL_Surface* backdrop = nullptr;
-std::array<SDL_Surface*, ARROW_COUNT> arrowImages = {};
-
-namespace {
-
-constexpr const char* SYSTEM_MENU_DIR = "/usr/gp2x";
-constexpr const char* SYSTEM_MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
-
-}  // namespace
 
 void StartUp() {
     // Past the file size limit a write then fails with "File too large",
@@ -64,24 +54,4 @@ void GameMain() {
 
     RunMenuLoop();
     QuitGame();
-}
-
-void QuitGame() {
-    ExitToSystemMenu();
-    // No system menu to go to on this platform: the game simply ends.
-    PlatformQuit(0);
-}
-
-void ExitToSystemMenu() {
-    // The video surface belongs to SDL, which leaves it alone when asked to
-    // free it; it is released with the process.
-    SDL_FreeSurface(backdrop);
-    backdrop = nullptr;
-    if (currentFont != nullptr) TTF_CloseFont(currentFont);
-    currentFont = nullptr;
-    if (TTF_WasInit()) TTF_Quit();
-    std::fflush(stdout);
-    if (chdir(SYSTEM_MENU_DIR) == 0) {
-        execl(SYSTEM_MENU_PROGRAM, SYSTEM_MENU_PROGRAM, static_cast<char*>(nullptr));
-    }
 }

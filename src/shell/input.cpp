@@ -1,8 +1,8 @@
 #include "shell/input.h"
 
+#include "base/controls.h"
 #include "platform/platform.h"
-#include "shell/controls.h"
-#include "shell/game.h"
+#include "shell/exit.h"
 
 void WaitForButton() {
     bool done = false;

@@ -1,5 +1,5 @@
 // Which way each compass picture points, shared by the asset tool that draws
-// the pictures and by the compass that picks one.
+// the pictures and by the compass test that checks which one is shown.
 #pragma once
 
 #include <cstdint>

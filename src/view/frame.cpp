@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "base/screen.h"
+#include "base/text.h"
 #include "maze/level.h"
-#include "shell/game.h"
-#include "shell/text.h"
 #include "view/raycast.h"
 
 uint8_t showStats = 0;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/screen.h"
+#include "base/settings.h"
 #include "maze/level.h"
-#include "shell/game.h"
-#include "shell/settings.h"
 #include "view/angles.h"
 
 namespace {

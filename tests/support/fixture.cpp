@@ -9,10 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/text.h"
+#include "platform/scripted/scripted.h"
 #include "shell/game.h"
-#include "shell/settings.h"
-#include "shell/text.h"
-#include "platform/scripted.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "shell/text.h"
+#include "base/text.h"
 #include "support/fixture.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "base/screen.h"
+#include "base/settings.h"
+#include "maze/level_link.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/generate.h"
 #include "quorvel-level/loaded.h"
 #include "quorvel-level/render.h"
-#include "maze/level_link.h"
-#include "shell/game.h"
-#include "shell/settings.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
+#include "base/settings.h"
+#include "maze/level_link.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/generate.h"
 #include "quorvel-level/loaded.h"
 #include "quorvel-level/map.h"
 #include "quorvel-level/render.h"
-#include "maze/level_link.h"
-#include "shell/files.h"
-#include "shell/settings.h"
 
 namespace {
 

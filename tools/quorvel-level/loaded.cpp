@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/files.h"
-#include "shell/scan.h"
+#include "base/files.h"
+#include "base/scan.h"
 
 FilePosition LoadedLevel::PositionOf(long offset) const {
     auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<size_t>(offset));

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/game.h"
-#include "shell/pictures.h"
-#include "shell/text.h"
+#include "base/pictures.h"
+#include "base/screen.h"
+#include "base/text.h"
 #include "view/frame.h"
 
 namespace {

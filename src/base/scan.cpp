@@ -1,4 +1,4 @@
-#include "shell/scan.h"
+#include "base/scan.h"
 
 #include <cctype>
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "maze/selection.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
-#include "platform/web_draw.h"
-#include "platform/web_link.h"
-#include "maze/selection.h"
+#include "platform/web/web_draw.h"
+#include "platform/web/web_link.h"
 #include "shell/game.h"
 
 namespace {

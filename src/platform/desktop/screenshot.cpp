@@ -1,4 +1,4 @@
-#include "platform/screenshot.h"
+#include "platform/desktop/screenshot.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 

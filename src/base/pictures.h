@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "shell/game.h"
+#include "base/screen.h"
 
 // No picture may be larger than the screen: nothing beyond 320 x 240 can ever
 // be shown, and the check keeps a header that declares millions of pixels

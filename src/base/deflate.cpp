@@ -1,4 +1,4 @@
-#include "shell/deflate.h"
+#include "base/deflate.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 //
 // libEGL and libX11 are opened at run time: the game does not need either to
 // build or to run, and without them it takes the software renderer.
-#include "platform/desktop_present.h"
+#include "platform/desktop/desktop_present.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

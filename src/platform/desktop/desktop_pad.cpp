@@ -1,11 +1,11 @@
-#include "platform/desktop_pad.h"
+#include "platform/desktop/desktop_pad.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/padmap.h"
+#include "platform/desktop/padmap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/hotkeys.h"
+#include "platform/desktop/hotkeys.h"
 
 HotkeyAction ClassifyKey(HotkeyState* state, const SDL_KeyboardEvent& key) {
     const bool down = key.type == SDL_KEYDOWN;

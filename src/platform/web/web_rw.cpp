@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/web_sdl.h"
+#include "platform/web/web_sdl.h"
 
 namespace {
 

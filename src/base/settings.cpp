@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/files.h"
-#include "shell/scan.h"
+#include "base/files.h"
+#include "base/scan.h"
 
 std::array<int32_t, 6> WallColours = {0, 0, 0, 0, 0, 0};
 

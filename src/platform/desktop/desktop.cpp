@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/desktop_pad.h"
-#include "platform/desktop_present.h"
-#include "platform/hotkeys.h"
+#include "platform/desktop/desktop_pad.h"
+#include "platform/desktop/desktop_present.h"
+#include "platform/desktop/hotkeys.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
-#include "platform/screenshot.h"
-#include "shell/game.h"
+#include "shell/exit.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/padmap.h"
+#include "platform/desktop/padmap.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/controls.h"
+#include "base/controls.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "shell/pictures.h"
+#include "base/pictures.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "shell/files.h"
-#include "shell/game.h"
+#include "base/files.h"
+#include "base/screen.h"
 
 namespace {
 

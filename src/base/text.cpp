@@ -1,10 +1,10 @@
-#include "shell/text.h"
+#include "base/text.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "shell/files.h"
+#include "base/files.h"
 
 TTF_Font* currentFont = nullptr;
 

@@ -1,4 +1,4 @@
-#include "platform/web_link.h"
+#include "platform/web/web_link.h"
 
 #include <emscripten.h>
 
@@ -8,7 +8,7 @@
 #include "maze/level.h"
 #include "maze/level_link.h"
 #include "maze/selection.h"
-#include "shell/files.h"
+#include "base/files.h"
 
 namespace {
 
