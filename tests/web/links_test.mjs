@@ -11,7 +11,8 @@
 //     cell as `quorvel-level map` has it, its preview equal to `render`;
 //   - the editor's Share shows the game's link that `quorvel-level share
 //     --base` prints for the editor's file, and the editor's link, and puts
-//     the game's link on the clipboard; the editor's link opens the level.
+//     the game's link on the clipboard; the editor's link opens the level,
+//     and a broken one leaves the editor's level as it was, saying why.
 // Usage: node links_test.mjs <web build folder> <desktop game folder>
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -197,6 +198,13 @@ async function EditorByLink(browser, address) {
   await page.goto(shown.editor);
   await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
   Check('the editor\'s link opens the shared level', (await page.evaluate(() => LevelText())) === shown.text);
+  await page.goto('about:blank');
+  await page.goto(`${address}editor.html${LinkOf('').slice(0, 8)}*`);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+  const status = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('a broken link in the editor says why and keeps the level it had',
+    /^This link is damaged: '\*' is not one of its letters/.test(status) &&
+    (await page.evaluate(() => LevelText())) === shown.text, status);
   Check('the editor reported no errors', errors.length === 0, errors.join(' | '));
   await page.close();
 }
