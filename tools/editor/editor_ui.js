@@ -545,7 +545,9 @@ function Share() {
     const gameField = document.getElementById('share-game');
     gameField.value = game;
     document.getElementById('share-editor').value = page;
-    document.getElementById('share-panel').hidden = false;
+    const panel = document.getElementById('share-panel');
+    panel.hidden = false;
+    panel.scrollIntoView({block: 'nearest'});
     const report = JSON.parse(editor.api.check(text));
     const errors = report.errors > 0 ? ` The checks find ${report.errors} error(s): the level may not be winnable.` : '';
     const copy = navigator.clipboard ? navigator.clipboard.writeText(game) : Promise.reject(new Error('no clipboard'));
