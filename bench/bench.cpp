@@ -9,6 +9,7 @@
 
 #include "base/controls.h"
 #include "base/screen.h"
+#include "base/settings.h"
 #include "base/text.h"
 #include "bench_setup.h"
 #include "maze/level.h"
@@ -46,7 +47,7 @@ void PlayPass(benchmark::State& state) {
     for (auto _ : state) {
         Player.angle = (start + turn++) % 360;
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        DrawFrame(screen);
+        DrawFrame(screen, WallColours);
         benchmark::ClobberMemory();
     }
 }
@@ -57,7 +58,7 @@ void DrawWallsOnly(benchmark::State& state) {
     int32_t turn = 0;
     for (auto _ : state) {
         DrawWalls(screen, Level.cells.data(), Level.width, Level.height, Player.x, Player.y,
-                  (start + turn++) % 360);
+                  (start + turn++) % 360, WallColours);
         benchmark::ClobberMemory();
     }
 }

@@ -24,6 +24,8 @@ SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 WALK_PASSES=${BENCH_WALK_PASSES:-1000}
 PLAY_SECONDS=${BENCH_PLAY_SECONDS:-10}
 IDLE_SECONDS=5
+# The window helpers the build made (make all).
+export QUORVEL_E2E_HELPERS=${QUORVEL_E2E_HELPERS:-$BUILD/e2e-helpers}
 source "$SOURCE/tests/e2e/lib/xgame.sh"
 FAIL_PREFIX="bench: "
 

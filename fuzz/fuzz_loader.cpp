@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/settings.h"
 #include "fuzz/fuzz_setup.h"
 #include "maze/level.h"
 #include "maze/play.h"
@@ -81,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t midX = (int64_t{Player.x} + Level.goalX) / 2;  // halfway: within 32 bits
     const int64_t midY = (int64_t{Player.y} + Level.goalY) / 2;
     IsCellOpen(cells, Level.width, Level.height, static_cast<int32_t>(midX), static_cast<int32_t>(midY));
-    DrawWalls(fanSurface, cells, Level.width, Level.height, Player.x, Player.y, Player.angle);
+    DrawWalls(fanSurface, cells, Level.width, Level.height, Player.x, Player.y, Player.angle, WallColours);
     return 0;
 }

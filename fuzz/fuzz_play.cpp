@@ -10,6 +10,7 @@
 
 #include "base/controls.h"
 #include "base/screen.h"
+#include "base/settings.h"
 #include "fuzz/fuzz_setup.h"
 #include "maze/level.h"
 #include "maze/play.h"
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWriteFile(LEVEL_PATH, data, size);
     LoadLevel(LEVEL_PATH);
     CheckLevel();
-    DrawFrame(screen);
+    DrawFrame(screen, WallColours);
     // Text drawing is slow under the sanitizers; the walk starts without the
     // stats read-out, which its A presses turn on and off.
     showStats = 0;

@@ -3,7 +3,10 @@
 // do there what the handheld control the key stands for does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,22 +31,91 @@ constexpr const char* HALL =
     "XXXXXXXXXXXX\nX0000000000X\nX0000000000X\nX0000000000X\nX0000000000X\n"
     "X0000000000X\nX0000000000X\nX0000000000X\nXXXXXXXXXXXX\n";
 
-// The keys that stand for handheld controls, as the README lists them.
+// The README's key table ("## Keys"), which players read: each row names its
+// keys ("Home, Page Up", "+ or =") and the handheld control each stands for
+// ("stick up-left, up-right": one for each key; "B": the same for all;
+// "(keyboard only)": the keys stay keys). The test plays the keys it lists,
+// so that the table and the game cannot part.
 struct KeyControl {
     SDLKey key;
-    int button;
+    int button;  // -1: the key stays a key
 };
-const KeyControl KEY_CONTROLS[] = {
-    {SDLK_UP, BUTTON_UP},           {SDLK_HOME, BUTTON_UP_LEFT},      {SDLK_PAGEUP, BUTTON_UP_RIGHT},
-    {SDLK_DOWN, BUTTON_DOWN},       {SDLK_END, BUTTON_DOWN_LEFT},     {SDLK_PAGEDOWN, BUTTON_DOWN_RIGHT},
-    {SDLK_LEFT, BUTTON_LEFT},       {SDLK_RIGHT, BUTTON_RIGHT},       {SDLK_RETURN, BUTTON_START},
-    {SDLK_KP_ENTER, BUTTON_START},  {SDLK_TAB, BUTTON_SELECT},        {SDLK_r, BUTTON_R},
-    {SDLK_l, BUTTON_L},             {SDLK_a, BUTTON_A},               {SDLK_b, BUTTON_B},
-    {SDLK_SPACE, BUTTON_B},         {SDLK_x, BUTTON_X},               {SDLK_y, BUTTON_Y},
-    {SDLK_c, BUTTON_CLICK},         {SDLK_PLUS, BUTTON_VOLUME_UP},    {SDLK_EQUALS, BUTTON_VOLUME_UP},
-    {SDLK_KP_PLUS, BUTTON_VOLUME_UP}, {SDLK_KP_EQUALS, BUTTON_VOLUME_UP}, {SDLK_MINUS, BUTTON_VOLUME_DOWN},
-    {SDLK_KP_MINUS, BUTTON_VOLUME_DOWN},
+
+// The README's names for keys and controls.
+const std::map<std::string, SDLKey> KEY_NAMES = {
+    {"Up", SDLK_UP}, {"Down", SDLK_DOWN}, {"Left", SDLK_LEFT}, {"Right", SDLK_RIGHT},
+    {"Home", SDLK_HOME}, {"Page Up", SDLK_PAGEUP}, {"End", SDLK_END}, {"Page Down", SDLK_PAGEDOWN},
+    {"Return", SDLK_RETURN}, {"keypad Enter", SDLK_KP_ENTER}, {"Tab", SDLK_TAB}, {"Space", SDLK_SPACE},
+    {"Escape", SDLK_ESCAPE}, {"Clear", SDLK_CLEAR}, {"+", SDLK_PLUS}, {"=", SDLK_EQUALS}, {"-", SDLK_MINUS},
+    {"keypad +", SDLK_KP_PLUS}, {"keypad =", SDLK_KP_EQUALS}, {"keypad -", SDLK_KP_MINUS},
 };
+const std::map<std::string, int> CONTROL_NAMES = {
+    {"stick up", BUTTON_UP}, {"stick down", BUTTON_DOWN}, {"stick left", BUTTON_LEFT},
+    {"stick right", BUTTON_RIGHT}, {"stick up-left", BUTTON_UP_LEFT}, {"stick up-right", BUTTON_UP_RIGHT},
+    {"stick down-left", BUTTON_DOWN_LEFT}, {"stick down-right", BUTTON_DOWN_RIGHT}, {"stick click", BUTTON_CLICK},
+    {"A", BUTTON_A}, {"B", BUTTON_B}, {"X", BUTTON_X}, {"Y", BUTTON_Y}, {"L", BUTTON_L}, {"R", BUTTON_R},
+    {"Start", BUTTON_START}, {"Select", BUTTON_SELECT}, {"volume up", BUTTON_VOLUME_UP},
+    {"volume down", BUTTON_VOLUME_DOWN}, {"(keyboard only)", -1},
+};
+
+std::vector<std::string> Split(std::string text, const std::vector<std::string>& separators) {
+    std::vector<std::string> parts;
+    for (;;) {
+        size_t cut = std::string::npos, length = 0;
+        for (const std::string& separator : separators) {
+            const size_t at = text.find(separator);
+            if (at < cut) cut = at, length = separator.size();
+        }
+        parts.push_back(text.substr(0, cut));
+        if (cut == std::string::npos) return parts;
+        text.erase(0, cut + length);
+    }
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A key's name: the README's word for it, or a single letter.
+SDLKey KeyNamed(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<SDLKey>(name[0]);
+    const auto found = KEY_NAMES.find(name);
+    EXPECT_NE(found, KEY_NAMES.end()) << "a key the test has no name for: \"" << name << "\"";
+    return found == KEY_NAMES.end() ? SDLK_UNKNOWN : found->second;
+}
+
+// A control's name; "up-right" after "stick up-left" is "stick up-right".
+int ControlNamed(std::string name, const std::string& before) {
+    if (CONTROL_NAMES.count(name) == 0 && before.find(' ') != std::string::npos) {
+        name = before.substr(0, before.find(' ') + 1) + name;
+    }
+    const auto found = CONTROL_NAMES.find(name);
+    EXPECT_NE(found, CONTROL_NAMES.end()) << "a control the test has no name for: \"" << name << "\"";
+    return found == CONTROL_NAMES.end() ? -1 : found->second;
+}
+
+std::vector<KeyControl> ReadmeKeys() {
+    std::ifstream readme(std::string(QUORVEL_SOURCE_DIR) + "/README.md");
+    std::vector<KeyControl> keys;
+    bool inside = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0) inside = line == "## Keys";
+        if (!inside || line.rfind("| ", 0) != 0 || line.rfind("| key ", 0) == 0) continue;
+        const std::vector<std::string> cells = Split(line.substr(2), {" | "});
+        const std::vector<std::string> names = Split(cells.at(0), {", ", " or "});
+        const std::vector<std::string> controls = Split(Trimmed(cells.at(1)), {", "});
+        EXPECT_TRUE(controls.size() == 1 || controls.size() == names.size()) << line;
+        for (size_t n = 0; n < names.size(); ++n) {
+            const size_t c = controls.size() == 1 ? 0 : std::min(n, controls.size() - 1);
+            keys.push_back({KeyNamed(Trimmed(names[n])), ControlNamed(controls[c], c > 0 ? controls[c - 1] : "")});
+        }
+    }
+    EXPECT_GT(keys.size(), 20u) << "no key table found in README.md";
+    return keys;
+}
+
+const std::vector<KeyControl> README_KEYS = ReadmeKeys();
 
 SDL_Event ThroughDesktop(SDL_Event event) {
     TranslateKeyEvent(&event);
@@ -135,7 +207,8 @@ protected:
 
 TEST_F(KeyboardTest, EachKeyPlaysAsItsHandheldControl) {
     const PlayTrace untouched = Play(nullptr, nullptr);
-    for (const KeyControl& control : KEY_CONTROLS) {
+    for (const KeyControl& control : README_KEYS) {
+        if (control.button < 0) continue;
         SCOPED_TRACE("key " + std::to_string(control.key) + " as button " + std::to_string(control.button));
         const PlayTrace asButton = PlayButton(control.button);
         EXPECT_EQ(PlayKey(control.key), asButton);
@@ -147,11 +220,20 @@ TEST_F(KeyboardTest, EachKeyPlaysAsItsHandheldControl) {
     }
 }
 
-// Escape, Clear and s stay keys for the menus and the splash wait, and so
-// does every key not listed above: play and the win screen ignore them.
+// The keyboard-only keys (Escape, Clear and s) stay keys for the menus and the
+// splash wait, and so does every key the table does not give a control: play
+// and the win screen ignore them.
 TEST_F(KeyboardTest, EveryOtherKeyStaysAKey) {
     std::set<int> standIns;
-    for (const KeyControl& control : KEY_CONTROLS) standIns.insert(control.key);
+    std::vector<SDLKey> keyboardOnly = {SDLK_z, SDLK_F1};
+    for (const KeyControl& control : README_KEYS) {
+        if (control.button >= 0) standIns.insert(control.key);
+        else keyboardOnly.push_back(control.key);
+    }
+    for (SDLKey menuKey : {SDLK_ESCAPE, SDLK_CLEAR, SDLK_s}) {
+        EXPECT_NE(std::find(keyboardOnly.begin(), keyboardOnly.end(), menuKey), keyboardOnly.end())
+            << "the README lists key " << menuKey << " as keyboard only";
+    }
     for (int key = SDLK_FIRST; key < SDLK_LAST; ++key) {
         if (standIns.count(key) != 0) continue;
         SCOPED_TRACE("key " + std::to_string(key));
@@ -162,7 +244,7 @@ TEST_F(KeyboardTest, EveryOtherKeyStaysAKey) {
         }
     }
     const PlayTrace untouched = Play(nullptr, nullptr);
-    for (SDLKey key : {SDLK_ESCAPE, SDLK_CLEAR, SDLK_s, SDLK_z, SDLK_F1}) {
+    for (SDLKey key : keyboardOnly) {
         SCOPED_TRACE("key " + std::to_string(key));
         EXPECT_EQ(PlayKey(key), untouched);
         EXPECT_FALSE(KeyLeavesTheWinScreen(key));

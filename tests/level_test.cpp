@@ -194,7 +194,7 @@ TEST_F(LevelTest, RefusedLevelsChangeNothingAndSayWhy) {
             EXPECT_TRUE(SameRecords(level, player));
             EXPECT_EQ(errors, std::string("Quorvel/lvl9.qlv: ") + LoadFailureText(r.failure) + " (" + r.field + ")\n");
             EXPECT_EQ(errors.rfind("Quorvel/lvl9.qlv: refused: ", 0), 0u);
-            EXPECT_EQ(ProbeLevel("Quorvel/lvl9.qlv").failure, r.failure);
+            EXPECT_EQ(LoadLevelQuietly("Quorvel/lvl9.qlv").failure, r.failure);
             EXPECT_TRUE(SameRecords(level, player));
         }
     }
@@ -237,9 +237,9 @@ TEST_F(LevelTest, AFileThatDoesNotOpenDrawsItsMessage) {
         EXPECT_GT(CountNot(screen, 0, 0, 200, 30, 0x000000), 100);
         EXPECT_TRUE(SameRecords(level, player));
         EXPECT_EQ(errors, std::string(file) + ": cannot be opened (" + why + ")\n");
-        const LoadReport probe = ProbeLevel(file);
-        EXPECT_EQ(probe.failure, LoadFailure::NotOpened);
-        EXPECT_EQ(probe.missing, std::string(why) == "No such file or directory");
+        const LoadReport load = LoadLevelQuietly(file);
+        EXPECT_EQ(load.failure, LoadFailure::NotOpened);
+        EXPECT_EQ(load.missing, std::string(why) == "No such file or directory");
     }
 }
 

@@ -220,6 +220,21 @@ TEST_F(LevelToolTest, CheckReadsALongFileOnlyAsFarAsTheGameCould) {
     EXPECT_EQ(padded.status, 2);
     EXPECT_EQ(padded.out, "padded.qlv: cannot be checked: the game reads past its first 65536 bytes, which is all this "
                           "tool reads\n");
+
+    // The level editor's text, loaded from memory, counts as far as a file
+    // would, and loads as that file does.
+    const std::string longText = EXAMPLE + std::string(size - EXAMPLE.size(), '\n');
+    std::unique_ptr<LoadedLevel> fromText = LoadTextAsFirstLevel("level", longText, &error);
+    ASSERT_NE(fromText, nullptr) << error;
+    EXPECT_TRUE(fromText->cutShort);
+    EXPECT_EQ(fromText->text, loaded->text);
+    EXPECT_EQ(fromText->cellOffset, loaded->cellOffset);
+    EXPECT_EQ(fromText->level.cells, loaded->level.cells);
+    EXPECT_EQ(fromText->level.width, loaded->level.width);
+    EXPECT_EQ(fromText->level.goalX, loaded->level.goalX);
+    EXPECT_EQ(fromText->player.angle, loaded->player.angle);
+    EXPECT_EQ(LoadTextAsFirstLevel("level", std::string(size, ' ') + EXAMPLE, &error), nullptr);
+    EXPECT_EQ(error, "cannot be checked: the game reads past its first 65536 bytes, which is all this tool reads");
 }
 
 TEST_F(LevelToolTest, CheckLooksAtTheLevelAsTheFirstOfARunWhateverWasLoadedBefore) {
@@ -360,8 +375,8 @@ TEST_F(LevelToolTest, MapPictureUsesTheWallColoursAndMarksTheGoal) {
     std::string error;
     std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel("example.qlv", &error);
     ASSERT_NE(loaded, nullptr);
-    WallColours = DEFAULT_WALL_COLOURS;
-    SDL_Surface* picture = MapPicture(*loaded, 8);
+    WallColours = {1, 2, 3, 4, 5, 6};  // the player's colours are not the tool's
+    SDL_Surface* picture = MapPicture(*loaded, 8, DEFAULT_WALL_COLOURS);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 40);
     EXPECT_EQ(picture->h, 64);
@@ -378,12 +393,12 @@ TEST_F(LevelToolTest, RenderOfTheRingShowsTheEastWallInWallTwo) {
     std::string error;
     std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel("ring.qlv", &error);
     ASSERT_NE(loaded, nullptr);
-    WallColours = DEFAULT_WALL_COLOURS;
+    WallColours = {1, 2, 3, 4, 5, 6};  // the player's colours are not the tool's
     RenderView view = StartView(*loaded);
     EXPECT_EQ(view.x, 160);
     EXPECT_EQ(view.y, 160);
     view.compass = false;
-    SDL_Surface* frame = RenderFrame(*loaded, view);
+    SDL_Surface* frame = RenderFrame(*loaded, view, DEFAULT_WALL_COLOURS);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(RectIs(frame, 180, 28, 6, 184, 0xB90003));
     EXPECT_EQ(PixelRgb(frame, 182, 27), 0x0149FFu);  // sky above the strip

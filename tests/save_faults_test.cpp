@@ -24,6 +24,7 @@ struct SaveFault {
     const char* name;
     std::function<void()> arrange;  // breaks the folder; runs in the game folder
     bool oldFileKept;               // false when settings.set itself is what is broken
+    bool rootWrites;                // permission bits, which do not stop root
 };
 
 class SaveFaultTest : public VideoTest, public ::testing::WithParamInterface<SaveFault> {};
@@ -39,47 +40,10 @@ TEST_P(SaveFaultTest, OldFileKeptOneLineColoursKeptMenuGoesOn) {
     WriteFile(SETTINGS_PATH, OLD_SETTINGS);
     LoadSettings();
     GetParam().arrange();
-
-    ScriptStart(ChangeAndSave());
-    StartCapture();
-    StartErrorCapture();
-    RunMenuLoop();
-    std::string output = StopErrorCapture();
-    EXPECT_EQ(StopCapture(), "");
-
-    EXPECT_EQ(ScriptEventsLeft(), 0u);
-    EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
-    EXPECT_EQ(WallColours[1], 34);
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_NE(output.find("settings.set"), std::string::npos) << output;
-    if (GetParam().oldFileKept) {
-        ASSERT_FALSE(fs::is_symlink(SETTINGS_PATH));  // a full disk must not end up in its place
-        EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
+    if (GetParam().rootWrites && access("Quorvel", W_OK) == 0) {
+        chmod("Quorvel", 0755);
+        GTEST_SKIP() << "permission bits do not stop this user (root)";
     }
-    // Nothing half-written is left behind.
-    EXPECT_FALSE(fs::is_regular_file("Quorvel/settings.set.new"));
-    EXPECT_FALSE(fs::is_symlink("Quorvel/settings.set.new"));
-}
-
-// Each fault works as root too, where permissions do not stop writes.
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SaveFaultTest,
-    ::testing::Values(
-        SaveFault{"TempCannotBeCreated", [] { fs::create_directory("Quorvel/settings.set.new"); }, true},
-        SaveFault{"DiskFull", [] { fs::create_symlink("/dev/full", "Quorvel/settings.set.new"); }, true},
-        SaveFault{"FileCannotBeReplaced",
-                  [] {
-                      fs::remove(SETTINGS_PATH);
-                      fs::create_directory(SETTINGS_PATH);
-                  },
-                  false}),
-    [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
-
-TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
-    WriteFile(SETTINGS_PATH, OLD_SETTINGS);
-    LoadSettings();
-    ASSERT_EQ(chmod("Quorvel", 0555), 0);
 
     ScriptStart(ChangeAndSave());
     StartCapture();
@@ -90,9 +54,34 @@ TEST_F(VideoTest, SaveIntoReadOnlyFolderKeepsOldFileAndGoesOn) {
     chmod("Quorvel", 0755);
 
     EXPECT_EQ(ScriptEventsLeft(), 0u);
-    EXPECT_EQ(WallColours[0], 13);
+    EXPECT_EQ(WallColours[0], 13);  // the change stays in effect for the rest of the run
+    EXPECT_EQ(WallColours[1], 34);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
+    EXPECT_NE(output.find(SETTINGS_PATH), std::string::npos) << output;
+    if (GetParam().oldFileKept) {
+        ASSERT_FALSE(fs::is_symlink(SETTINGS_PATH));  // a full disk must not end up in its place
+        EXPECT_EQ(ReadFile(SETTINGS_PATH), OLD_SETTINGS);
+    } else {
+        EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));  // what stood in the way is left as it was
+    }
+    // Nothing half-written is left behind.
+    EXPECT_FALSE(fs::is_regular_file("Quorvel/settings.set.new"));
+    EXPECT_FALSE(fs::is_symlink("Quorvel/settings.set.new"));
 }
+
+// Every fault but the read-only folder works as root too.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFaultTest,
+    ::testing::Values(
+        SaveFault{"TempCannotBeCreated", [] { fs::create_directory("Quorvel/settings.set.new"); }, true, false},
+        SaveFault{"DiskFull", [] { fs::create_symlink("/dev/full", "Quorvel/settings.set.new"); }, true, false},
+        SaveFault{"FileCannotBeReplaced",
+                  [] {
+                      fs::remove(SETTINGS_PATH);
+                      fs::create_directory(SETTINGS_PATH);
+                  },
+                  false, false},
+        SaveFault{"ReadOnlyFolder", [] { chmod("Quorvel", 0555); }, true, true}),
+    [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

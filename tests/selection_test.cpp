@@ -3,7 +3,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -51,6 +53,31 @@ int FontHeight(int points) {
 
 constexpr Uint32 SKY = 0x0149FF;  // the sky of every frame of play
 
+// The kernel's word on every file opened in folder from now on. The closes
+// are watched too: the kernel folds an event into the one before it when
+// the two are the same, so two opens in a row would count as one.
+int WatchOpens(const char* folder) {
+    const int watch = inotify_init1(IN_NONBLOCK);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(inotify_add_watch(watch, folder, IN_OPEN | IN_CLOSE), 0);
+    return watch;
+}
+
+// How many times the file name was opened since WatchOpens; ends the watch.
+int OpensOf(int watch, const std::string& name) {
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_OPEN) != 0 && event->len > 0 && name == event->name) ++opens;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    return opens;
+}
+
 // What one present showed: a frame of play (some sky in the top line) or the
 // black win screen, and where the player stood.
 struct Shown {
@@ -87,8 +114,10 @@ protected:
     std::vector<Shown> shown_;
 };
 
+// Each maze drawn opens its file once, and loads it from that one read.
 TEST_F(MazeSelectionTest, OnlyLevelSevenIsPlayedAfterEveryWinAndSelect) {
     WriteFile("Quorvel/lvl7.qlv", LEVEL_7);
+    const int watch = WatchOpens("Quorvel");
     StartCapture();
     ASSERT_TRUE(PlayGame({
         {Press(BUTTON_UP)},                          // maze 1: walk a step
@@ -108,6 +137,7 @@ TEST_F(MazeSelectionTest, OnlyLevelSevenIsPlayedAfterEveryWinAndSelect) {
         EXPECT_EQ(shown_[i].y, START_7.y) << "present " << i;
     }
     EXPECT_EQ(shown_[1].x, START_7.x + 4);
+    EXPECT_EQ(OpensOf(watch, "lvl7.qlv"), 3) << "three mazes";
     EXPECT_EQ(showCompass, 1);  // the B that left the win screen did not toggle it
     EXPECT_EQ(TTF_FontHeight(currentFont), FontHeight(20));
 }

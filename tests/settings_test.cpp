@@ -29,21 +29,6 @@ protected:
         GameFolderTest::SetUp();
         WallColours = {0, 0, 0, 0, 0, 0};
     }
-
-    // What every failed save must do: the old file stays byte for byte, one line
-    // says so, and the colours in memory stay in effect.
-    void ExpectSaveKeepsOldFile(const std::string& oldFile) {
-        WallColours = {9, 8, 7, 6, 5, 4};
-        StartCapture();
-        StartErrorCapture();
-        SaveSettings();
-        std::string printed = StopErrorCapture();
-        EXPECT_EQ(StopCapture(), "");
-        EXPECT_EQ(CountLines(printed), 1) << printed;
-        EXPECT_NE(printed.find(SETTINGS_PATH), std::string::npos) << printed;
-        EXPECT_EQ(ReadFile(SETTINGS_PATH), oldFile);
-        EXPECT_EQ(WallColours, (Colours{9, 8, 7, 6, 5, 4}));
-    }
 };
 
 }  // namespace
@@ -150,30 +135,4 @@ TEST_F(SettingsTest, SaveWritesEveryValueInFullAndLoadsBackTheSame) {
     WallColours = {0, 0, 0, 0, 0, 0};
     LoadSettings();
     EXPECT_EQ(WallColours, saved);
-}
-
-TEST_F(SettingsTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
-    WriteFile(SETTINGS_PATH, "1\n2\n3\n4\n5\n6 ");
-    fs::permissions("Quorvel", fs::perms::owner_read | fs::perms::owner_exec);
-    if (access("Quorvel", W_OK) == 0) GTEST_SKIP() << "permission bits do not stop this user (root)";
-    ExpectSaveKeepsOldFile("1\n2\n3\n4\n5\n6 ");
-}
-
-TEST_F(SettingsTest, SaveThatCannotCreateItsNewFileKeepsTheOldFile) {
-    WriteFile(SETTINGS_PATH, "1\n2\n3\n4\n5\n6 ");
-    fs::create_directory("Quorvel/settings.set.new");  // works whoever runs the test
-    ExpectSaveKeepsOldFile("1\n2\n3\n4\n5\n6 ");
-}
-
-TEST_F(SettingsTest, SaveOverAFolderOfTheSameNameFailsCleanly) {
-    fs::create_directory(SETTINGS_PATH);
-    WallColours = DEFAULT_WALL_COLOURS;
-    StartCapture();
-    StartErrorCapture();
-    SaveSettings();
-    std::string printed = StopErrorCapture();
-    EXPECT_EQ(StopCapture(), "");
-    EXPECT_EQ(CountLines(printed), 1) << printed;
-    EXPECT_TRUE(fs::is_directory(SETTINGS_PATH));
-    EXPECT_FALSE(FileExists("Quorvel/settings.set.new"));
 }

@@ -104,7 +104,8 @@ protected:
     std::vector<Uint32> ViewAlone() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
         DrawBackground(screen);
-        DrawWalls(screen, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle);
+        DrawWalls(screen, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle,
+                  WallColours);
         return Snapshot(screen);
     }
 
@@ -132,7 +133,7 @@ protected:
 
     void DrawFrameOverJunk() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
-        DrawFrame(screen);
+        DrawFrame(screen, WallColours);
     }
 
     // The picture index now in the arrow square, or -1 when none matches.
@@ -148,58 +149,54 @@ protected:
     uint8_t savedCompass = 1;
 };
 
-TEST_F(FrameTest, BothOffLeavesTheViewOnTheWholeScreen) {
-    showStats = 0;
-    showCompass = 0;
-    const std::vector<Uint32> view = ViewAlone();
-    DrawFrameOverJunk();
-    EXPECT_EQ(Differences(view, 0, 0, 320, 240), 0);
-    EXPECT_GT(CountNot(screen, 0, 210, 320, 30, 0x000000), 0);  // the wall view reaches the bottom lines
-}
-
-TEST_F(FrameTest, CompassOnlyIsABlackPanelWithTheArrow) {
-    showStats = 0;
-    showCompass = 1;
-    const std::vector<Uint32> view = ViewAlone();
-    DrawFrameOverJunk();
-    EXPECT_EQ(Differences(view, 0, 0, 320, 210), 0);
-    EXPECT_TRUE(RectIs(screen, 30, 210, 290, 30, 0x000000));
-    EXPECT_GE(PictureShown(), 0);
-}
-
-// Stats on: the six texts at their fixed places, later ones over earlier
-// ones; a wide negative x runs under "View:". The arrow square stays black.
-TEST_F(FrameTest, StatsOnlyShowsTheSixTexts) {
-    showStats = 1;
-    showCompass = 0;
+// The HUD for each setting of its two flags. Stats on: the six texts at
+// their fixed places, later ones over earlier ones; a wide negative x runs
+// under "View:", and a start angle outside 0..359 is shown as it is. Compass
+// on: a black panel with the arrow, which a start angle outside 0..359 still
+// picks. Either on: the view above the panel is untouched; both off: the view
+// fills the whole screen.
+TEST_F(FrameTest, TheHudShowsWhatItsTwoFlagsSay) {
     struct Case {
-        int32_t x, y, angle;
+        const char* name;
+        uint8_t stats, compass;
+        PlayerRecord player;
     };
-    // The last two: a start angle outside 0..359 is shown as it is.
-    for (const Case& c : {Case{96, 416, 60}, Case{-12345, -7, 359}, Case{160, 160, -725}, Case{160, 160, 400}}) {
-        Player = {c.x, c.y, c.angle};
-        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.angle));
+    const Case cases[] = {
+        {"both off", 0, 0, {96, 416, 150}},
+        {"compass only", 0, 1, {96, 416, 150}},
+        {"stats only", 1, 0, {96, 416, 60}},
+        {"stats only, a wide negative x", 1, 0, {-12345, -7, 359}},
+        {"stats only, a negative angle", 1, 0, {160, 160, -725}},
+        {"stats only, an angle past 359", 1, 0, {160, 160, 400}},
+        {"both on", 1, 1, {96, 416, 150}},
+        {"both on, a negative angle", 1, 1, {96, 416, -725}},
+        {"both on, an angle past 359", 1, 1, {96, 416, 400}},
+        {"both on, the lowest angle", 1, 1, {96, 416, INT32_MIN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showStats = c.stats;
+        showCompass = c.compass;
+        Player = c.player;
         const std::vector<Uint32> view = ViewAlone();
-        const std::vector<Uint32> panel = StatsPanel();
+        const std::vector<Uint32> panel = c.stats ? StatsPanel() : std::vector<Uint32>{};
         DrawFrameOverJunk();
-        EXPECT_EQ(Differences(view, 0, 0, 320, 210), 0);
-        EXPECT_EQ(Differences(panel, 0, 210, 320, 30), 0);
-        EXPECT_TRUE(RectIs(screen, 0, 210, 30, 30, 0x000000));
-        EXPECT_GT(CountNot(screen, 30, 210, 100, 30, 0x000000), 100);  // the texts are there
-    }
-}
-
-// Both on; a start angle outside 0..359 still picks one of the pictures.
-TEST_F(FrameTest, BothOnDrawTheTextsBesideTheArrow) {
-    showStats = 1;
-    showCompass = 1;
-    for (int32_t angle : {150, -725, 400, INT32_MIN}) {
-        SCOPED_TRACE(angle);
-        Player.angle = angle;
-        const std::vector<Uint32> panel = StatsPanel();
-        DrawFrameOverJunk();
-        EXPECT_EQ(Differences(panel, 30, 210, 290, 30), 0);
-        EXPECT_GE(PictureShown(), 0);
+        const bool hud = c.stats || c.compass;
+        EXPECT_EQ(Differences(view, 0, 0, 320, hud ? 210 : 240), 0);
+        if (!hud) {
+            EXPECT_GT(CountNot(screen, 0, 210, 320, 30, 0x000000), 0);  // the wall view reaches the bottom lines
+        }
+        if (c.stats) {
+            EXPECT_EQ(c.compass ? Differences(panel, 30, 210, 290, 30) : Differences(panel, 0, 210, 320, 30), 0);
+            EXPECT_GT(CountNot(screen, 30, 210, 100, 30, 0x000000), 100);  // the texts are there
+        } else if (c.compass) {
+            EXPECT_TRUE(RectIs(screen, 30, 210, 290, 30, 0x000000));
+        }
+        if (c.compass) {
+            EXPECT_GE(PictureShown(), 0);
+        } else if (c.stats) {
+            EXPECT_TRUE(RectIs(screen, 0, 210, 30, 30, 0x000000));
+        }
     }
 }
 

@@ -118,7 +118,7 @@ protected:
     void DrawView(const TestMaze& maze, int32_t x, int32_t y, int32_t angle) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
         DrawBackground(screen);
-        DrawWalls(screen, maze.cells.data(), maze.width, maze.height, x, y, angle);
+        DrawWalls(screen, maze.cells.data(), maze.width, maze.height, x, y, angle, WallColours);
     }
 };
 
@@ -180,7 +180,7 @@ TEST_F(RayCasterTest, ColumnsPastTheRightEdgeAreClipped) {
                                                    screen->format->Gmask, screen->format->Bmask, 0);
     ASSERT_NE(narrow, nullptr);
     const TestMaze ring = Ring();
-    DrawWalls(narrow, ring.cells.data(), ring.width, ring.height, 160, 160, 0);
+    DrawWalls(narrow, ring.cells.data(), ring.width, ring.height, 160, 160, 0, WallColours);
     int beyond = 0;
     for (int y = 0; y < 240; ++y) {
         for (int x = 320; x < ROOM; ++x) beyond += pixels[y * ROOM + x] != 0x12345678;

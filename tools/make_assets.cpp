@@ -95,9 +95,8 @@ void DrawSceneView(SDL_Surface* surface, int32_t x, int32_t y, int32_t angle) {
     for (size_t row = 0; row < SCENE.size(); ++row) {
         std::memcpy(cells.data() + SCENE_WIDTH * row, SCENE[row], SCENE_WIDTH);
     }
-    WallColours = DEFAULT_WALL_COLOURS;
     DrawBackground(surface);
-    DrawWalls(surface, cells.data(), SCENE_WIDTH, static_cast<int32_t>(SCENE.size()), x, y, angle);
+    DrawWalls(surface, cells.data(), SCENE_WIDTH, static_cast<int32_t>(SCENE.size()), x, y, angle, DEFAULT_WALL_COLOURS);
 }
 
 // Fades the picture to black from line top down to line bottom and keeps it

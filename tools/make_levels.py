@@ -10,17 +10,22 @@ Start and goal are the two ends of the longest shortest path the maze has
 (found with two breadth-first searches), and the start faces the open
 neighbour with the longest straight view.
 
-    python3 tools/make_levels.py [output folder]   (default: data/levels)
+    python3 tools/make_levels.py [output folder] [--level-tool PATH]
+        (default: data/levels, and build/game/quorvel-level of `make game`)
+
+Whether the game holds each maze and reads it whole is the level tool's
+answer (`quorvel-level check`), asked of every file written: the rules are
+the game's own, and are not written again here.
 """
 
 import os
 import random
+import subprocess
 import sys
 from collections import deque
 
 WALL = "X"
 FLOOR = "0"
-MAX_CELLS = 2048
 
 # Direction (dx, dy) -> view angle: 0 toward +x, 90 toward row 0.
 ANGLES = {(1, 0): 0, (0, -1): 90, (-1, 0): 180, (0, 1): 270}
@@ -511,8 +516,6 @@ def start_angle(grid, x, y):
 
 def write_level(path, grid, start, goal, angle):
     w, h = grid.width, grid.height
-    assert w * (h + 3) <= MAX_CELLS, (path, w, h)
-    assert 2 * w + 1 >= h, (path, w, h)
     lines = [str(w), str(h), str(angle), str(start[0] + 1), str(start[1] + 1),
              str(goal[0] + 1), str(goal[1] + 1)]
     rows = []
@@ -646,9 +649,33 @@ def rooms_and_maze(width, height, rng):
     return grid
 
 
+def check_level(tool, path):
+    """Stops with the level tool's findings unless the level checks clean."""
+    run = subprocess.run([tool, "check", path], capture_output=True, text=True)
+    if run.returncode != 0 or " ok (" not in run.stdout:
+        sys.exit("make_levels: %s does not check clean:\n%s%s" % (path, run.stdout, run.stderr))
+
+
+def arguments():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    out = os.path.join(root, "data", "levels")
+    tool = os.path.join(root, "build", "game", "quorvel-level")
+    args = sys.argv[1:]
+    while args:
+        arg = args.pop(0)
+        if arg == "--level-tool" and args:
+            tool = args.pop(0)
+        elif not arg.startswith("-"):
+            out = arg
+        else:
+            sys.exit("usage: make_levels.py [output folder] [--level-tool PATH]")
+    if not os.access(tool, os.X_OK):
+        sys.exit("make_levels: no level tool at %s (build it with `make game`, or give --level-tool PATH)" % tool)
+    return out, tool
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels")
+    out, tool = arguments()
     os.makedirs(out, exist_ok=True)
     for number, (name, make) in enumerate(recipes()):
         rng = random.Random(1000 + number)
@@ -668,6 +695,7 @@ def main():
         angle = start_angle(grid, *start)
         path = os.path.join(out, "lvl%d.qlv" % number)
         write_level(path, grid, start, goal, angle)
+        check_level(tool, path)
         print("%-6s %-13s %2d x %-2d path %3d floor %4d cut %d" % (
             "lvl%d" % number, name, grid.width, grid.height, length, before - cut, cut))
 

@@ -11,13 +11,14 @@
 // game folder can hold the game. On failure returns null and, when why is not
 // null, sets *why to the reason ("No such file or directory", "not a regular
 // file", ...); errno is ENOENT only when the file does not exist.
-// Callers: the level loader, the maze selection, the settings, the pictures,
-// the level tool.
+// Callers: the level loader (and through it the maze selection), the
+// settings, the pictures, the font, the level tool.
 std::FILE* OpenRegularFile(const char* path, const char** why = nullptr);
 
 // Writes size bytes to "<path>.new" beside path and renames it over path. On
 // success returns true. On failure path is left as it was, the temporary file
 // is removed, and *why (when not null) says what failed and why, for example
 // "writing view.bmp.new: No space left on device".
-// Callers: the settings save and the level tool's outputs.
+// Callers: the settings save, the desktop's screenshots, the level tool's
+// outputs and the icon tool.
 bool ReplaceFile(const char* path, const void* bytes, size_t size, std::string* why = nullptr);

@@ -45,7 +45,7 @@ LoadReport ReadHeader(std::FILE* file, Header* header) {
     const int32_t width = (*header)[0];
     const int32_t rows = (*header)[1];
     if (width <= 0 || rows <= 0) return Refused(report, LoadFailure::NotPositive, width <= 0 ? 0 : 1);
-    if (int64_t{width} * (int64_t{rows} + 3) > MAX_CELLS) return Refused(report, LoadFailure::TooLarge, 1);
+    if (LevelTooLarge(width, rows)) return Refused(report, LoadFailure::TooLarge, 1);
     for (int i = 3; i < HEADER_FIELDS; ++i) {
         if (!FitsWorldUnits((*header)[i])) return Refused(report, LoadFailure::OutOfRange, i);
     }
@@ -125,16 +125,6 @@ LoadReport LoadLevelQuietly(const char* fileName) {
     std::FILE* file = OpenRegularFile(fileName, &why);
     if (file == nullptr) return NotOpened(why);
     LoadReport report = LoadLevelFrom(file);
-    std::fclose(file);
-    return report;
-}
-
-LoadReport ProbeLevel(const char* fileName) {
-    const char* why = nullptr;
-    std::FILE* file = OpenRegularFile(fileName, &why);
-    if (file == nullptr) return NotOpened(why);
-    Header header{};
-    LoadReport report = ReadHeader(file, &header);
     std::fclose(file);
     return report;
 }

@@ -17,6 +17,25 @@ constexpr int32_t CELL_SIZE = 64;    // world units per cell
 constexpr int32_t MAX_CELLS = 2048;  // the cell store
 constexpr int HEADER_FIELDS = 7;
 
+// The cells a maze width wide with height rows in its file takes in the
+// store: its rows and the three more that play and the view count as inside.
+// In 64 bits, so that no header's values overflow it.
+constexpr int64_t LevelCells(int64_t width, int64_t height) {
+    return width * (height + 3);
+}
+
+// The store's one rule: a maze fits when width x (height + 3) <= MAX_CELLS.
+// The loader refuses a header by it (TooLarge), the level tool checks and
+// makes levels by it, and the level editor sizes its grid by it.
+constexpr bool LevelTooLarge(int64_t width, int64_t height) {
+    return LevelCells(width, height) > MAX_CELLS;
+}
+
+// The most rows a maze of width (1 or more) may have in its file.
+constexpr int64_t LevelMaxHeight(int64_t width) {
+    return MAX_CELLS / width - 3;
+}
+
 // The header fields by name, in file order.
 constexpr std::array<const char*, HEADER_FIELDS> HEADER_FIELD_NAMES = {
     "width", "height", "start angle", "start column", "start row", "goal column", "goal row"};
@@ -76,16 +95,13 @@ bool IsCellCharacter(int c);
 // held, and ReportLoadFailure says why on standard error.
 void LoadLevel(const char* fileName);
 
-// As LoadLevel, but quiet: no message on the screen or standard error.
+// As LoadLevel, but quiet: no message on the screen or standard error. The
+// maze selection's load, which says itself what it passes over.
 LoadReport LoadLevelQuietly(const char* fileName);
 
 // As LoadLevelQuietly, from an open stream at its current position (the
 // level tool loads the bytes it has read, so that it reads a file once).
 LoadReport LoadLevelFrom(std::FILE* file);
-
-// Opens fileName and reads its header as LoadLevel would, changing nothing:
-// failure is None when a load would be taken. The maze selection's probe.
-LoadReport ProbeLevel(const char* fileName);
 
 // Writes the one line for a failed load to standard error, naming the file
 // and, for a refused header, the field: "Quorvel/lvl3.qlv: refused: ...".

@@ -4,6 +4,7 @@
 
 #include "base/controls.h"
 #include "base/screen.h"
+#include "base/settings.h"
 #include "base/text.h"
 #include "maze/level.h"
 #include "platform/platform.h"
@@ -105,11 +106,15 @@ bool IsCellOpen(const char* cells, int32_t width, int32_t height, int32_t x, int
 
 PlayOutcome PlayLevel(const char* fileName) {
     LoadLevel(fileName);
+    return PlayLoadedLevel();
+}
+
+PlayOutcome PlayLoadedLevel() {
     SetFontSize(PLAY_FONT_SIZE);
     PlayState state{};
     for (;;) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        DrawFrame(screen);
+        DrawFrame(screen, WallColours);
         PlatformPresent(screen);
 
         SDL_Event event;

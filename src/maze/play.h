@@ -18,11 +18,15 @@ struct Position {
 // whole run, (0, 0) until R is first used.
 extern Position savedPosition;
 
-// Called by the maze selection once per maze. Loads fileName and plays it
-// until one of the three outcomes; leaves the 20-point font current after
-// QuitToMenu and the 12-point font otherwise. Events still queued when Start
-// ends the maze stay queued for the next screen.
+// Loads fileName (LoadLevel) and plays it (PlayLoadedLevel).
 PlayOutcome PlayLevel(const char* fileName);
+
+// Called by the maze selection once per maze, once it has loaded the level.
+// Plays Level from Player until one of the three outcomes; leaves the
+// 20-point font current after QuitToMenu and the 12-point font otherwise.
+// Events still queued when Start ends the maze stay queued for the next
+// screen.
+PlayOutcome PlayLoadedLevel();
 
 // Whether the player may stand at (x, y) in the maze of width x height cells.
 // Prints "out" when the point is outside the maze and "whops" when it lies in

@@ -15,21 +15,22 @@ namespace {
 constexpr uint32_t ALL_LEVELS = (uint32_t{1} << LEVEL_COUNT) - 1;
 
 // Draws level numbers until one whose file opens and whose header the loader
-// takes; writes its name. A file that is there but cannot be opened or is
-// refused is passed over with one line, once a game (*reported, bit n for
-// level n); a missing one silently. Returns false once every one of the 25
+// takes, and loads it: each file drawn is opened once. A file that is there
+// but cannot be opened or is refused is passed over with one line, once a
+// game (*reported, bit n for level n); a missing one silently. Returns false once every one of the 25
 // numbers has been drawn and passed over, so that a game folder without a
 // playable level cannot trap the player.
-bool DrawPlayableLevel(char* fileName, size_t size, uint32_t* reported) {
+bool LoadPlayableLevel(uint32_t* reported) {
     uint32_t failed = 0;  // bit n: level n was passed over since the last success
     while (failed != ALL_LEVELS) {
         int n = std::rand() % LEVEL_COUNT;
-        std::snprintf(fileName, size, "Quorvel/lvl%i.qlv", n);
-        const LoadReport probe = ProbeLevel(fileName);
-        if (probe.failure == LoadFailure::None) return true;
+        char fileName[40];
+        std::snprintf(fileName, sizeof fileName, "Quorvel/lvl%i.qlv", n);
+        const LoadReport load = LoadLevelQuietly(fileName);
+        if (load.failure == LoadFailure::None) return true;
         const uint32_t bit = uint32_t{1} << n;
-        if (!probe.missing && (*reported & bit) == 0) {
-            ReportLoadFailure(fileName, probe);
+        if (!load.missing && (*reported & bit) == 0) {
+            ReportLoadFailure(fileName, load);
             *reported |= bit;
         }
         failed |= bit;
@@ -43,13 +44,12 @@ void PlayRandomMaze() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     uint32_t reported = 0;
     for (;;) {
-        char fileName[40];
-        if (!DrawPlayableLevel(fileName, sizeof fileName, &reported)) {
+        if (!LoadPlayableLevel(&reported)) {
             std::fputs("No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be played; back to the menu.\n", stderr);
             SetFontSize(MENU_FONT_SIZE);
             return;
         }
-        switch (PlayLevel(fileName)) {
+        switch (PlayLoadedLevel()) {
             case PlayOutcome::QuitToMenu:
                 return;
             case PlayOutcome::NewMaze:

@@ -5,12 +5,12 @@
 
 #include <SDL.h>
 
-// Called by main before SDL_Init. Sets up what the window and the controls
+// Called by start-up (StartUp) before SDL_Init. Sets up what the window and the controls
 // need on this platform (on a desktop: the hints of the present path and the hint
 // that shows game controllers in one fixed layout, each unless the user set it).
 void PlatformBeforeVideo();
 
-// Called by main once the video mode is granted, before joystick 0 is opened
+// Called by start-up once the video mode is granted, before joystick 0 is opened
 // (on a desktop: the caption; the pad's events, plain joysticks when no game
 // controller is found, and a line on standard error naming the pad).
 void PlatformVideoReady();

@@ -65,9 +65,9 @@ void DrawCompass(SDL_Surface* surface) {
     BlitImage(arrowImages[static_cast<size_t>(index)], surface, 0, 0, 0, PANEL_Y, ARROW_SIDE, ARROW_SIDE);
 }
 
-void DrawFrame(SDL_Surface* surface) {
+void DrawFrame(SDL_Surface* surface, const std::array<int32_t, 6>& colours) {
     DrawBackground(surface);
-    DrawWalls(surface, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle);
+    DrawWalls(surface, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle, colours);
     if (showStats || showCompass) {
         SDL_Rect panel{0, PANEL_Y, SCREEN_WIDTH, PANEL_HEIGHT};
         SDL_FillRect(surface, &panel, SDL_MapRGB(surface->format, 0, 0, 0));

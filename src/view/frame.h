@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 
 // The HUD panel: the bottom 30 lines of the screen, from line PANEL_Y down.
@@ -15,9 +16,9 @@ constexpr int32_t PANEL_HEIGHT = 30;
 extern uint8_t showStats;
 extern uint8_t showCompass;
 
-// Draws a frame of play from Level, Player and the HUD flags. Neither clears
-// nor presents.
-void DrawFrame(SDL_Surface* surface);
+// Draws a frame of play from Level, Player and the HUD flags, the walls in
+// colours (as DrawWalls takes them). Neither clears nor presents.
+void DrawFrame(SDL_Surface* surface, const std::array<int32_t, 6>& colours);
 
 // Draws the arrow toward the goal at (0, 210) when showCompass is on.
 void DrawCompass(SDL_Surface* surface);

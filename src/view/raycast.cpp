@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/screen.h"
-#include "base/settings.h"
 #include "maze/level.h"
 #include "view/angles.h"
 
@@ -35,10 +34,10 @@ int64_t AxisDistance(int32_t a, int32_t b) {
     return distance > 46341 ? 46341 : distance;
 }
 
-Uint32 WallColour(SDL_Surface* surface, int first) {
-    return SDL_MapRGB(surface->format, static_cast<Uint8>(WallColours[first] & 0xFF),
-                      static_cast<Uint8>(WallColours[first + 1] & 0xFF),
-                      static_cast<Uint8>(WallColours[first + 2] & 0xFF));
+Uint32 WallColour(SDL_Surface* surface, const std::array<int32_t, 6>& colours, size_t first) {
+    return SDL_MapRGB(surface->format, static_cast<Uint8>(colours[first] & 0xFF),
+                      static_cast<Uint8>(colours[first + 1] & 0xFF),
+                      static_cast<Uint8>(colours[first + 2] & 0xFF));
 }
 
 int32_t Quadrant(int32_t f) {
@@ -152,9 +151,9 @@ int32_t CastRayVertical(const char* cells, int32_t width, int32_t height, int32_
 }
 
 void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t height,
-               int32_t x, int32_t y, int32_t angle) {
-    const Uint32 wall1 = WallColour(surface, 0);
-    const Uint32 wall2 = WallColour(surface, 3);
+               int32_t x, int32_t y, int32_t angle, const std::array<int32_t, 6>& colours) {
+    const Uint32 wall1 = WallColour(surface, colours, 0);
+    const Uint32 wall2 = WallColour(surface, colours, 3);
     for (int32_t k = 0; k < RAY_COUNT; ++k) {
         const int32_t n = 30 - k;
         const int32_t f = AddAngle(angle, n);

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 
 // The squared distance a ray reports when it leaves the maze: a wall 806
@@ -26,10 +27,12 @@ constexpr int32_t HORIZON = 120;
 void DrawBackground(SDL_Surface* surface);
 
 // Casts the sixty rays from (x, y) at view angle (any value) over the maze of
-// width x height cells and fills their wall strips in the colours of
-// WallColours. Allocates nothing and keeps nothing between calls.
+// width x height cells and fills their wall strips in colours (wall 1 red,
+// green, blue, then wall 2, as WallColours holds them: the game passes
+// WallColours, the tools the colours they draw in; the low 8 bits of each
+// are used). Allocates nothing and keeps nothing between calls.
 void DrawWalls(SDL_Surface* surface, const char* cells, int32_t width, int32_t height,
-               int32_t x, int32_t y, int32_t angle);
+               int32_t x, int32_t y, int32_t angle, const std::array<int32_t, 6>& colours);
 
 // The steps of the two walks for a ray of angle (0..359), truncated toward
 // zero: StepPerColumn is the change of y per column crossed, StepPerRow the

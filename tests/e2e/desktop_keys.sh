@@ -36,7 +36,7 @@ SHOT="$WORK/game/quorvel-shot-001.bmp"
 size=$(ImageSize "bmp:$SHOT")
 [ "$size" = "320x240" ] || fail "the screenshot is $size, expected 320x240"
 # The prompt "Press B to continue" at (75, 200); the floor left of it is dark.
-prompt=$(WhitePixels "bmp:$SHOT" 200x30+70+195)
+prompt=$(PromptPixels "bmp:$SHOT")
 left=$(WhitePixels "bmp:$SHOT" 70x40+0+200)
 [ "$prompt" -gt 150 ] || fail "the screenshot does not show the prompt ($prompt white pixels)"
 [ "$left" -eq 0 ] || fail "the screenshot has $left white pixels left of the prompt"
@@ -54,7 +54,7 @@ sleep 1
 GameRunning || fail "the game ended during the hot keys"
 xdotool key --window "$WINDOW" F12
 ExpectLine "Screenshot saved: quorvel-shot-003.bmp"
-prompt=$(WhitePixels "bmp:$WORK/game/quorvel-shot-003.bmp" 200x30+70+195)
+prompt=$(PromptPixels "bmp:$WORK/game/quorvel-shot-003.bmp")
 [ "$prompt" -gt 150 ] || fail "the splash screen was left after F11 and F12 ($prompt white pixels where the prompt is)"
 echo "ok: F11 and F12 did not end the splash wait"
 
@@ -63,7 +63,7 @@ xdotool key --window "$WINDOW" b
 sleep 1
 xdotool key --window "$WINDOW" F12
 ExpectLine "Screenshot saved: quorvel-shot-004.bmp"
-prompt=$(WhitePixels "bmp:$WORK/game/quorvel-shot-004.bmp" 200x30+70+195)
+prompt=$(PromptPixels "bmp:$WORK/game/quorvel-shot-004.bmp")
 [ "$prompt" -lt 20 ] || fail "b did not leave the splash screen ($prompt white pixels where the prompt is)"
 echo "ok: b went on past the splash screen"
 
@@ -76,6 +76,5 @@ grep -v -e "^Screenshot saved: quorvel-shot-00[1-4].bmp$" -e "^Gamepad: none$" "
 echo "ok: standard output holds only the start-up line, standard error only the pad and screenshot lines"
 
 xdotool key --window "$WINDOW" Escape
-WaitForGameEnd 10 || fail "Escape did not end the game"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS, expected 0"
+ExpectExit "Escape" 0
 echo "PASS"

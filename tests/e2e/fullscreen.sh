@@ -33,8 +33,7 @@ StartWindowManager
 
 # One level, a corridor, so that every maze drawn is the same.
 CopyGame "$GAME_SOURCE"
-rm -f "$WORK"/game/Quorvel/lvl*.qlv
-printf '9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$WORK/game/Quorvel/lvl0.qlv"
+OneLevel "$CORRIDOR_LEVEL"
 
 WINDOWED=960x720
 FULL=1280x1024

@@ -52,7 +52,7 @@ ExpectError "Quorvel/settings.set: cannot be opened (not a regular file)"
 ExpectError "Quorvel/arrow5.bmp: picture not loaded (not a regular file)"
 ExpectError "Quorvel/splash.bmp: picture not loaded (declares 60000 x 60000 pixels"
 [ -p "$WORK/game/Quorvel/settings.set" ] || fail "settings.set is no longer the FIFO it was"
-prompt=$(Capture "$WORK/splash.png" && WhitePixels "$WORK/splash.png" 600x90+210+590)
+prompt=$(Capture "$WORK/splash.png" && PromptPixels "$WORK/splash.png" 3)
 [ "$prompt" -gt 1500 ] || fail "the splash prompt is not drawn ($prompt white pixels)"
 echo "ok: FIFOs and a 60000 x 60000 splash: splash screen up in $rss kB, one line each"
 xdotool key --window "$WINDOW" b

@@ -30,14 +30,12 @@
 #                       the library itself, for example
 #                       "qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_PRELOAD=@SHIM@";
 #                       without one, LD_PRELOAD is set for ./quorvel.
-#   QUORVEL_E2E_SLOW    whole factor for every time limit (default 1)
-#   QUORVEL_E2E_KEEP    folder to keep the pictures in
+#   QUORVEL_E2E_SLOW, QUORVEL_E2E_KEEP   as for every script of e2e/lib/xgame.sh
 set -u
 
 GAME_SOURCE=${1:?usage: pad.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
-SLOW=${QUORVEL_E2E_SLOW:-1}
 source "$(dirname "$0")/lib/xgame.sh"
 
 # SDL2's controller numbering, which the virtual pad uses.
@@ -48,9 +46,6 @@ FULL=32767
 
 OnFail() {
     [ -f "$WORK/pad.log" ] && tail -n 5 "$WORK/pad.log" | sed 's/^/  pad: /' >&2
-    if [ -n "${QUORVEL_E2E_KEEP:-}" ] && [ -f "$WORK/now.png" ]; then
-        mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/failed.png"
-    fi
 }
 
 RequireTools Xvfb xdotool xwd convert
@@ -70,14 +65,11 @@ fi
 SHIM=$(cd "$(dirname "$SHIM")" && pwd)/$(basename "$SHIM")
 [ -f "$SHIM" ] || fail "no virtual pad library at $SHIM"
 
-# Every maze the game may draw is the same open room, 8 x 4 cells inside its
+# Every maze the game may draw is the one open room, 8 x 4 cells inside its
 # walls, entered at column 4, row 3 facing along +x (x 224, y 160), its goal
 # straight ahead at column 9, 73 steps of 4 away.
 CopyGame "$GAME_SOURCE"
-for n in $(seq 0 24); do
-    printf '10\n6\n0\n4\n3\n9\n3\nXXXXXXXXXX\nX00000000X\nX00000000X\nX00000000X\nX00000000X\nXXXXXXXXXX\n' \
-        >"$WORK/game/Quorvel/lvl$n.qlv"
-done
+OneLevel $'10\n6\n0\n4\n3\n9\n3\nXXXXXXXXXX\nX00000000X\nX00000000X\nX00000000X\nX00000000X\nXXXXXXXXXX\n'
 SETTINGS="$WORK/game/Quorvel/settings.set"
 
 # Starts the game with the virtual pad; any NAME=value arguments go into its
@@ -85,41 +77,16 @@ SETTINGS="$WORK/game/Quorvel/settings.set"
 LaunchPadGame() {
     rm -f "$SETTINGS" "$WORK/pad.log"
     : >"$WORK/pad.cmds"
-    : >"$WORK/stdout.txt"
-    : >"$WORK/stderr.txt"
     PAD_SENT=0
-    ReleaseKeys
-    local runner=() preload=(LD_PRELOAD="$SHIM")
+    local preload=(LD_PRELOAD="$SHIM")
     if [ -n "${QUORVEL_PAD_RUNNER:-}" ]; then
-        read -r -a runner <<<"${QUORVEL_PAD_RUNNER//@SHIM@/$SHIM}"
+        read -r -a GAME_RUNNER <<<"${QUORVEL_PAD_RUNNER//@SHIM@/$SHIM}"
         preload=()
     fi
-    (cd "$WORK/game" && exec env "${preload[@]}" QUORVEL_PAD_COMMANDS="$WORK/pad.cmds" \
-        QUORVEL_PAD_LOG="$WORK/pad.log" "$@" "${runner[@]}" ./quorvel \
-        >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
-    GAME_PID=$!
-    GAME_STATUS=""
-    GAME_LAUNCHED=1
-    WINDOW=""
-    for _ in $(seq 1 $((100 * SLOW))); do
-        WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
-        [ -n "$WINDOW" ] && break
-        GameRunning || fail "the game ended before its window appeared"
-        sleep 0.1
-    done
-    [ -n "$WINDOW" ] || fail "no window within $((10 * SLOW)) s"
+    LaunchGame "${preload[@]}" QUORVEL_PAD_COMMANDS="$WORK/pad.cmds" QUORVEL_PAD_LOG="$WORK/pad.log" "$@"
+    WaitForWindow
     # SDL hands pad events only to a program whose window has the focus.
     FocusWindow
-}
-
-# Waits up to $2 tenths of a second (times SLOW) until file $1 holds the whole
-# line $3.
-AwaitFileLine() {
-    for _ in $(seq 1 $(($2 * SLOW))); do
-        grep -qxF "$3" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # Waits up to 5 s (times SLOW) until standard error holds the whole line $1
@@ -152,31 +119,8 @@ PadLast() {
     PAD_SENT=$((PAD_SENT + 1))
 }
 
-Shot() {
-    TryCapture "$1" -sample 320x240\!
-}
-
-Keep() {
-    [ -n "${QUORVEL_E2E_KEEP:-}" ] && mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/$1.png"
-    return 0
-}
-
-# Polls for up to 5 s (times SLOW) until the screen passes the test "$@",
-# which gets the picture as its last argument; fails with $1's message.
-WaitForScreen() {
-    local what=$1
-    shift
-    for _ in $(seq 1 $((50 * SLOW))); do
-        Shot "$WORK/now.png" && "$@" "$WORK/now.png" && return 0
-        GameRunning || fail "the game ended while waiting for $what"
-        sleep 0.1
-    done
-    fail "$what did not show within $((5 * SLOW)) s"
-}
-
 WhiteCount() {
-    "$CONVERT" "$1" -crop "$2" +repage -fill black +opaque "rgb(255,255,255)" -colorspace Gray \
-        -format "%[fx:round(mean*w*h)]" info:
+    CountColour "$1" "rgb(255,255,255)" "$2"
 }
 
 # The main menu with item $1 (1 Play .. 5 Quit) selected: that item is drawn
@@ -201,36 +145,21 @@ IsSettingsWithRed() {
     IsSettings "$2" && [ "$(PixelAt "$2" 312 57)" = "$1,0,2" ]
 }
 
-# A frame of play: sky along the top line.
-IsPlay() {
-    "$CONVERT" "$1" -crop 320x1+0+0 +repage -fill white -opaque "rgb(1,73,255)" -fill black +opaque white \
-        -colorspace Gray -format "%[fx:round(mean*w*h)]" info: | awk '{exit !($1 > 20)}'
-}
-
 # Info or Credits: white text on black, nothing in colour.
 IsTextScreen() {
     [ "$(WhiteCount "$1" 320x220+0+20)" -gt 300 ] &&
         [ "$("$CONVERT" "$1" -colorspace HSL -channel G -separate -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
 }
 
-# The win screen: "You WIN!" at (130, 70) and black all round it.
-IsWinScreen() {
-    local png=$1
-    [ "$("$CONVERT" "$png" -crop 190x50+130+70 +repage -colorspace Gray -threshold 0 \
-        -format "%[fx:round(mean*w*h)]" info:)" -gt 300 ] &&
-        [ "$("$CONVERT" "$png" -crop 128x240+0+0 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ] &&
-        [ "$("$CONVERT" "$png" -crop 320x100+0+140 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
-}
-
 STATS=90x30+30+210     # the read-out of position and angle
 COMPASS=30x30+0+210
 
 StatsShown() {
-    IsPlay "$1" && [ "$(WhiteCount "$1" "$STATS")" -gt 20 ]
+    IsView "$1" && [ "$(WhiteCount "$1" "$STATS")" -gt 20 ]
 }
 
 StatsHidden() {
-    IsPlay "$1" && [ "$(WhiteCount "$1" "$STATS")" -eq 0 ]
+    IsView "$1" && [ "$(WhiteCount "$1" "$STATS")" -eq 0 ]
 }
 
 # Number of pixels that differ between two pictures, within rectangle $3 if given.
@@ -282,7 +211,7 @@ ExpectStatsChanged() {
 }
 
 ExpectPadLine() {
-    AwaitFileLine "$WORK/stderr.txt" 50 "$1" || fail "the game did not print \"$1\" on standard error"
+    AwaitLine "$1" stderr || fail "the game did not print \"$1\" on standard error"
     echo "ok: the game names its pad: $1"
 }
 
@@ -291,73 +220,61 @@ ExpectNoKeys() {
     return 0
 }
 
-ExpectQuit() {
-    local tenths=$((100 * SLOW))
-    for _ in $(seq 1 "$tenths"); do GameRunning || break; sleep 0.1; done
-    GameRunning && fail "$1: the game was still running $((10 * SLOW)) s later"
-    wait "$GAME_PID"
-    GAME_STATUS=$?
-    GAME_PID=""
-    [ "$GAME_STATUS" -eq 0 ] || fail "$1: exit status $GAME_STATUS, expected 0"
-    echo "ok: $1: exit status 0"
-}
-
 # 1. A game controller plays the whole game.
 LaunchPadGame
 ExpectPadLine "Gamepad: Virtual test pad (game controller)"
-AwaitFileLine "$WORK/stdout.txt" 50 "If you can read this then your Serial Cable is working!" ||
-    fail "no start-up line"
+WaitForStartLine
 Pad tap $PAD_SOUTH
-WaitForScreen "the main menu after a button at the splash screen" IsMainMenu 1
+ExpectScreen "the main menu after a button at the splash screen" IsMainMenu 1
 Keep menu
 echo "ok: a button left the splash screen"
 
 Pad tap $PAD_DOWN
-WaitForScreen "Settings selected on the main menu" IsMainMenu 2
+ExpectScreen "Settings selected on the main menu" IsMainMenu 2
 Pad tap $PAD_EAST
-WaitForScreen "the Settings screen" IsSettingsWithRed 108
+ExpectScreen "the Settings screen" IsSettingsWithRed 108
 Pad passes $PAD_RIGHT 20
-WaitForScreen "wall 1's red raised by 20" IsSettingsWithRed 128
+ExpectScreen "wall 1's red raised by 20" IsSettingsWithRed 128
 Keep settings
 Pad tap $PAD_EAST
-WaitForScreen "the main menu after saving" IsMainMenu 1
+ExpectScreen "the main menu after saving" IsMainMenu 1
 [ "$(cat "$SETTINGS")" = "$(printf '128\n0\n2\n185\n0\n3')" ] || fail "B did not save the raised colour: $(tr '\n' ' ' <"$SETTINGS")"
 echo "ok: d-pad down to Settings, right held raised a colour, B saved it"
 cp "$SETTINGS" "$WORK/saved.set"
 
 Pad tap $PAD_DOWN
 Pad tap $PAD_EAST
-WaitForScreen "the Settings screen again" IsSettingsWithRed 128
+ExpectScreen "the Settings screen again" IsSettingsWithRed 128
 Pad passes $PAD_RIGHT 5
 Pad passes $PAD_LEFT 2
-WaitForScreen "wall 1's red raised by 5 and lowered by 2" IsSettingsWithRed 131
+ExpectScreen "wall 1's red raised by 5 and lowered by 2" IsSettingsWithRed 131
 Pad tap $PAD_NORTH
-WaitForScreen "the main menu after Y" IsMainMenu 1
+ExpectScreen "the main menu after Y" IsMainMenu 1
 cmp -s "$SETTINGS" "$WORK/saved.set" || fail "Y wrote the settings file"
 echo "ok: Y backed out of Settings without saving"
 
 Pad tap $PAD_DOWN
 Pad tap $PAD_DOWN
-WaitForScreen "Info selected" IsMainMenu 3
+ExpectScreen "Info selected" IsMainMenu 3
 Pad tap $PAD_EAST
-WaitForScreen "the Info screen" IsTextScreen
+ExpectScreen "the Info screen" IsTextScreen
 cp "$WORK/now.png" "$WORK/info.png"
 Pad tap $PAD_NORTH
-WaitForScreen "the main menu after Y on Info" IsMainMenu 1
+ExpectScreen "the main menu after Y on Info" IsMainMenu 1
 Pad tap $PAD_UP
 Pad tap $PAD_UP
-WaitForScreen "Credits selected, the menu wrapping round upwards" IsMainMenu 4
+ExpectScreen "Credits selected, the menu wrapping round upwards" IsMainMenu 4
 Pad tap $PAD_EAST
-WaitForScreen "the Credits screen" IsTextScreen
+ExpectScreen "the Credits screen" IsTextScreen
 [ "$(Differing "$WORK/info.png" "$WORK/now.png")" -gt 0 ] || fail "Credits look the same as Info"
 Pad tap $PAD_NORTH
-WaitForScreen "the main menu after Y on Credits" IsMainMenu 1
+ExpectScreen "the main menu after Y on Credits" IsMainMenu 1
 echo "ok: Info and Credits shown, Y back from each"
 
 Pad tap $PAD_EAST
-WaitForScreen "a frame of play after Play" StatsHidden
+ExpectScreen "a frame of play after Play" StatsHidden
 Pad tap $PAD_WEST
-WaitForScreen "the stats after A" StatsShown
+ExpectScreen "the stats after A" StatsShown
 Keep play
 echo "ok: Play chosen, A shows the stats"
 
@@ -434,19 +351,19 @@ ExpectSame walked "walked again"
 Pad tap $PAD_BACK
 ExpectSame start "Select starts a new maze"
 Pad hold $PAD_UP
-WaitForScreen "the win screen after walking to the goal" IsWinScreen
+ExpectScreen "the win screen after walking to the goal" IsWinScreen
 Pad release $PAD_UP
 Keep win
 Pad tap $PAD_SOUTH
 ExpectSame start "the goal reached, the win screen shown, a button starts the next maze"
 Pad tap $PAD_WEST
-WaitForScreen "play without the stats after A again" StatsHidden
+ExpectScreen "play without the stats after A again" StatsHidden
 
 Pad tap $PAD_START
-WaitForScreen "the main menu after Start" IsMainMenu 1
+ExpectScreen "the main menu after Start" IsMainMenu 1
 echo "ok: Start leaves play for the menu"
 PadLast tap $PAD_NORTH
-ExpectQuit "Y on the main menu"
+ExpectExit "Y on the main menu" 0
 ExpectNoKeys
 grep -qE '^(out|whops)$' "$WORK/stdout.txt" && fail "a step was refused in the open room"
 echo "ok: the whole game played with the controller alone"
@@ -456,23 +373,23 @@ echo "ok: the whole game played with the controller alone"
 LaunchPadGame QUORVEL_PAD_KIND=joystick
 ExpectPadLine "Gamepad: Virtual test joystick (plain joystick, buttons by their numbers)"
 Pad tap 13
-WaitForScreen "the main menu after joystick button 13" IsMainMenu 1
+ExpectScreen "the main menu after joystick button 13" IsMainMenu 1
 Pad tap 4
-WaitForScreen "Settings selected with joystick button 4" IsMainMenu 2
+ExpectScreen "Settings selected with joystick button 4" IsMainMenu 2
 Pad tap 0
-WaitForScreen "Play selected with joystick button 0" IsMainMenu 1
+ExpectScreen "Play selected with joystick button 0" IsMainMenu 1
 Pad tap 13
-WaitForScreen "a frame of play after joystick button 13" StatsHidden
+ExpectScreen "a frame of play after joystick button 13" StatsHidden
 Pad tap 12
-WaitForScreen "the stats after joystick button 12" StatsShown
+ExpectScreen "the stats after joystick button 12" StatsShown
 Settled jstart
 Pad passes 0 9
 Settled jwalked
 ExpectStatsChanged jstart jwalked "joystick button 0 walks"
 Pad tap 8
-WaitForScreen "the main menu after joystick button 8" IsMainMenu 1
+ExpectScreen "the main menu after joystick button 8" IsMainMenu 1
 PadLast tap 15
-ExpectQuit "joystick button 15 on the main menu"
+ExpectExit "joystick button 15 on the main menu" 0
 ExpectNoKeys
 
 # The same joystick described to SDL as a game controller: B east as
@@ -486,26 +403,25 @@ LaunchPadGame QUORVEL_PAD_KIND=joystick \
     SDL_GAMECONTROLLERCONFIG="$guid,Described joystick,a:b0,b:b1,x:b2,y:b3,back:b4,start:b6,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
 ExpectPadLine "Gamepad: Described joystick (game controller)"
 Pad tap $PAD_EAST
-WaitForScreen "the main menu after B of the described joystick" IsMainMenu 1
+ExpectScreen "the main menu after B of the described joystick" IsMainMenu 1
 Pad tap $PAD_DOWN
-WaitForScreen "Settings selected with the described joystick's d-pad" IsMainMenu 2
+ExpectScreen "Settings selected with the described joystick's d-pad" IsMainMenu 2
 Pad tap $PAD_UP
 PadLast tap $PAD_NORTH
-ExpectQuit "Y of the described joystick on the main menu"
+ExpectExit "Y of the described joystick on the main menu" 0
 
 # 3. A controller plugged in once the game runs, then pulled out and plugged
 # in again.
 LaunchPadGame QUORVEL_PAD_ATTACH=later
 ExpectPadLine "Gamepad: none"
-AwaitFileLine "$WORK/stdout.txt" 50 "If you can read this then your Serial Cable is working!" ||
-    fail "no start-up line"
+WaitForStartLine
 Pad attach
 ExpectPadLine "Gamepad: Virtual test pad (game controller)"
 Pad tap $PAD_EAST
-WaitForScreen "the main menu after a button of the pad plugged in late" IsMainMenu 1
+ExpectScreen "the main menu after a button of the pad plugged in late" IsMainMenu 1
 Pad tap $PAD_DOWN
 Pad tap $PAD_EAST
-WaitForScreen "the Settings screen with the pad plugged in late" IsSettingsWithRed 108
+ExpectScreen "the Settings screen with the pad plugged in late" IsSettingsWithRed 108
 Pad hold $PAD_RIGHT
 Pad wait 200
 Pad detach
@@ -514,14 +430,14 @@ Shot "$WORK/now.png" || fail "cannot capture the window"
 red=$(PixelAt "$WORK/now.png" 312 57 | cut -d, -f1)
 [ "$red" -gt 108 ] || fail "holding the d-pad right did not raise the colour"
 sleep 0.5
-WaitForScreen "the colour staying put once the pad holding right was pulled out" IsSettingsWithRed "$red"
+ExpectScreen "the colour staying put once the pad holding right was pulled out" IsSettingsWithRed "$red"
 echo "ok: pulling the pad out lets go of the button it held"
 Pad attach
 AwaitErrorLines "Gamepad: Virtual test pad (game controller)" 2 || fail "plugging the pad in again was not reported"
 Pad tap $PAD_NORTH
-WaitForScreen "the main menu with the pad plugged in again" IsMainMenu 1
+ExpectScreen "the main menu with the pad plugged in again" IsMainMenu 1
 PadLast tap $PAD_NORTH
-ExpectQuit "Y of the pad plugged in after the start"
+ExpectExit "Y of the pad plugged in after the start" 0
 ExpectNoKeys
 echo "ok: a pad plugged in after the start works, and again after being pulled out"
 echo "PASS"

@@ -20,13 +20,6 @@ GAME_SOURCE=${1:?usage: play.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 source "$(dirname "$0")/lib/xgame.sh"
 
-# On a failure, the last screen looked at is kept too.
-OnFail() {
-    if [ -n "${QUORVEL_E2E_KEEP:-}" ] && [ -f "$WORK/now.png" ]; then
-        mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/failed.png"
-    fi
-}
-
 # A key still held down is let go.
 KEY_DOWN=""
 OnCleanup() {
@@ -41,34 +34,10 @@ StartXvfb 141 190
 # plays the one file that opens. A 9 x 3 corridor from column 2 to the goal
 # in column 8, facing it: 96 -> 449 world units, 89 steps of 4.
 CopyGame "$GAME_SOURCE"
-rm -f "$WORK"/game/Quorvel/lvl*.qlv
-printf '9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$WORK/game/Quorvel/lvl0.qlv"
+OneLevel "$CORRIDOR_LEVEL"
 
 LaunchGame
 WaitForWindow
-
-# Largest component value in a rectangle (w x h + x + y) of a PNG, 0..255.
-Brightest() {
-    "$CONVERT" "$1" -crop "$2" +repage -format "%[fx:round(255*maxima)]" info:
-}
-
-# Number of pixels in a rectangle that are not black.
-NotBlack() {
-    "$CONVERT" "$1" -crop "$2" +repage -colorspace Gray -threshold 0 -format "%[fx:round(mean*w*h)]" info:
-}
-
-# The win screen: "You WIN!" at (130, 70) and black all round it.
-IsWinScreen() {
-    [ "$(NotBlack "$1" 190x50+130+70)" -gt 300 ] &&
-        [ "$(Brightest "$1" 320x68+0+0)" -eq 0 ] &&
-        [ "$(Brightest "$1" 128x240+0+0)" -eq 0 ] &&
-        [ "$(Brightest "$1" 320x100+0+140)" -eq 0 ]
-}
-
-Keep() {
-    [ -n "${QUORVEL_E2E_KEEP:-}" ] && mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/$1.png"
-    return 0
-}
 
 # 1. Splash screen, then the main menu.
 LeaveSplashForMenu
@@ -139,7 +108,5 @@ echo "ok: Return left the win screen and the next maze, back to the menu"
 
 # 5. Escape quits.
 xdotool key --window "$WINDOW" Escape
-WaitForGameEnd 10 || fail "the game was still running 10 s after Escape"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape, expected 0"
-echo "ok: Escape quit with status 0"
+ExpectExit "Escape quit" 0
 echo "PASS"

@@ -33,7 +33,7 @@ Capture "$WORK/splash.png"
 size=$(ImageSize "$WORK/splash.png")
 [ "$size" = "960x720" ] || fail "the window is $size, expected 960x720 (320x240 scaled 3x)"
 # The prompt sits at (75, 200) on the 320x240 screen, (225, 600) in the window.
-prompt=$(WhitePixels "$WORK/splash.png" 600x90+210+590)
+prompt=$(PromptPixels "$WORK/splash.png" 3)
 left=$(WhitePixels "$WORK/splash.png" 210x120+0+600)
 [ "$prompt" -gt 1500 ] || fail "the prompt is not drawn: $prompt white pixels where it belongs"
 [ "$left" -eq 0 ] || fail "$left white pixels left of the prompt, where the floor is dark"
@@ -56,7 +56,7 @@ xdotool key --window "$WINDOW" b
 sleep 1
 GameRunning || fail "the game ended after B at the splash screen instead of showing the menu"
 Capture "$WORK/menu.png"
-prompt=$(WhitePixels "$WORK/menu.png" 600x90+210+590)
+prompt=$(PromptPixels "$WORK/menu.png" 3)
 [ "$prompt" -lt 200 ] || fail "the splash prompt is still shown after B ($prompt white pixels)"
 echo "ok: B at the splash screen goes on to the menu"
 xdotool key --window "$WINDOW" Escape

@@ -24,8 +24,7 @@ StartXvfb 141 190
 # One level: a 5 x 3 corridor, the start in column 3 facing west (180), the
 # goal behind the player in column 4.
 CopyGame "$GAME_SOURCE"
-rm -f "$WORK"/game/Quorvel/lvl*.qlv
-printf '5\n3\n180\n3\n2\n4\n2\nXXXXX\nX000X\nXXXXX\n' >"$WORK/game/Quorvel/lvl0.qlv"
+OneLevel $'5\n3\n180\n3\n2\n4\n2\nXXXXX\nX000X\nXXXXX\n'
 
 LaunchGame
 WaitForWindow
@@ -50,11 +49,6 @@ AwaitPlay() {
         sleep 0.1
     done
     return 1
-}
-
-Keep() {
-    [ -n "${QUORVEL_E2E_KEEP:-}" ] && mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/$1.png"
-    return 0
 }
 
 # Splash (any key), then Play ("b" on the first item). Should the window not

@@ -2,9 +2,9 @@
 # End-to-end check of Play with level files the game cannot play, in a real
 # window under a private Xvfb server:
 #   - a named pipe, a folder and two headers the loader refuses are all the
-#     levels there are: Play neither hangs nor plays garbage; it says once for
-#     each file why it was passed over, says that nothing can be played, and
-#     the menu is back;
+#     levels there are: Play neither hangs nor plays garbage; it names each
+#     file once (what each line says is the maze selection's unit test), says
+#     that nothing can be played, and the menu is back;
 #   - a second Play says it all again, once;
 #   - with a good level added, Play passes over the others and plays it;
 #   - Escape quits from the menu with status 0.
@@ -26,28 +26,29 @@ mkfifo "$LEVELS/lvl3.qlv"
 mkdir "$LEVELS/lvl11.qlv"
 printf '\357\273\2775\n5\n0\n2\n2\n4\n4\nXXXXX\nX000X\nX0X0X\nX000X\nXXXXX\n' >"$LEVELS/lvl5.qlv"  # a byte-order mark
 printf '5\n5\n0\n2\nabc\n' >"$LEVELS/lvl20.qlv"
-EXPECTED="Quorvel/lvl11.qlv: cannot be opened (not a regular file)
-Quorvel/lvl20.qlv: refused: the header does not give all seven numbers (header field 5, start row)
-Quorvel/lvl3.qlv: cannot be opened (not a regular file)
-Quorvel/lvl5.qlv: refused: the header does not give all seven numbers (header field 1, width)"
+EXPECTED="Quorvel/lvl11.qlv
+Quorvel/lvl20.qlv
+Quorvel/lvl3.qlv
+Quorvel/lvl5.qlv"
 NOTHING="No level file Quorvel/lvl0.qlv to Quorvel/lvl24.qlv can be played; back to the menu."
 
-# Waits up to 5 s for standard error to hold the "nothing to play" line $1 times.
+# Waits up to 5 s (times SLOW) for standard error to hold the "nothing to
+# play" line $1 times.
 AwaitNothingLines() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 $((50 * SLOW))); do
         [ "$(grep -cxF "$NOTHING" "$WORK/stderr.txt")" -ge "$1" ] && return 0
         sleep 0.1
     done
     return 1
 }
 
-# The lines of one game about levels (lines $1 to $2 of them): each file
-# once, in any order, then the last line.
+# The lines of one game about levels (lines $1 to $2 of them): one naming
+# each file, in any order, then the last line.
 CheckGameLines() {
     local lines
     lines=$(grep -E '^(Quorvel/lvl|No level file)' "$WORK/stderr.txt" | sed -n "$1,$2p")
     [ "$(echo "$lines" | tail -n 1)" = "$NOTHING" ] || fail "game $3 did not end with the line: $NOTHING"
-    [ "$(echo "$lines" | head -n -1 | sort)" = "$EXPECTED" ] || fail "game $3 said:
+    [ "$(echo "$lines" | head -n -1 | sed 's/: .*//' | sort)" = "$EXPECTED" ] || fail "game $3 said:
 $lines"
 }
 
@@ -84,6 +85,5 @@ echo "ok: the good level is played"
 xdotool key --window "$WINDOW" Return
 WaitForScreen IsMenu 50 || fail "Return did not lead back to the menu"
 xdotool key --window "$WINDOW" Escape
-WaitForGameEnd 10 || fail "the game was still running 10 s after Escape"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape, expected 0"
+ExpectExit "Escape at the menu" 0
 echo "PASS"

@@ -8,6 +8,8 @@ here=$(dirname "$0")
 host=$1
 shift
 status=0
+# The window helpers the host build made.
+export QUORVEL_E2E_HELPERS=${QUORVEL_E2E_HELPERS:-$(cd "$host" && pwd)/e2e-helpers}
 for arch in "$@"; do
     bash "$here/frames.sh" "$host" "$arch" || status=1
     bash "$here/archive.sh" "$arch" || status=1

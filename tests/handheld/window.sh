@@ -29,31 +29,16 @@ StartXvfb 191 240
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/quorvel-bus
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER-software}
 export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION-0}
-: >"$WORK/stdout.txt"
-: >"$WORK/stderr.txt"
-(cd / && exec "$folder/quorvel3d.sh" >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
-GAME_PID=$!
-GAME_LAUNCHED=1
+LaunchIn / "$folder/quorvel3d.sh"
 WaitForWindow
 WaitForStartLine
 
-# The prompt "Press B to continue" lies at (75, 200) on the 320x240 screen.
-PROMPT=180x24+70+196
-for _ in $(seq 1 50); do
-    TryCapture "$WORK/splash.png" -sample 320x240\! && [ "$(WhitePixels "$WORK/splash.png" $PROMPT)" -gt 150 ] && break
-    sleep 0.2
-done
-prompt=$(WhitePixels "$WORK/splash.png" $PROMPT)
-[ "$prompt" -gt 150 ] || fail "the splash prompt is not drawn ($prompt white pixels)"
-echo "ok: $arch: the splash screen and its prompt ($prompt white pixels)"
+WaitForScreen ShowsPrompt 100 || fail "the splash prompt is not drawn ($(PromptPixels "$WORK/now.png") white pixels)"
+echo "ok: $arch: the splash screen and its prompt ($(PromptPixels "$WORK/now.png") white pixels)"
 
 FocusWindow
 Key b
-for _ in $(seq 1 50); do
-    TryCapture "$WORK/menu.png" -sample 320x240\! && [ "$(WhitePixels "$WORK/menu.png" $PROMPT)" -lt 20 ] && break
-    sleep 0.2
-done
-[ "$(WhitePixels "$WORK/menu.png" $PROMPT)" -lt 20 ] || fail "B did not leave the splash screen"
+WaitForScreen ShowsNoPrompt 100 || fail "B did not leave the splash screen"
 GameRunning || fail "the game ended at B instead of showing the menu"
 echo "ok: $arch: B goes on to the menu"
 [ -f "$folder/Quorvel/settings.set" ] || fail "no settings file in the game's own Quorvel/"

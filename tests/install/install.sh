@@ -56,20 +56,12 @@ Manifest() {
         find . -type f -print0 | sort -z | xargs -0 sha256sum)
 }
 
-# Starts the launcher $1 for the player in the background, as LaunchGame
-# starts a game folder's program; any further arguments (NAME=value, -u NAME)
-# go to env before it.
+# Starts the launcher $1 for the player in the background, from the player's
+# home; any further arguments (NAME=value, -u NAME) go to env before it.
 LaunchInstalled() {
     local launcher=$1
     shift
-    : >"$WORK/stdout.txt"
-    : >"$WORK/stderr.txt"
-    ReleaseKeys
-    (exec env "$@" HOME="$PLAYER_HOME" "$launcher" >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
-    GAME_PID=$!
-    GAME_STATUS=""
-    GAME_LAUNCHED=1
-    WINDOW=""
+    LaunchIn "$PLAYER_HOME" "$launcher" "$@" HOME="$PLAYER_HOME"
     WaitForWindow
     WaitForStartLine
     FocusWindow
@@ -120,12 +112,6 @@ ColourRoundTrip() {
     echo "ok: $what: the colour saved in Settings ($saved,0,2) is kept by the next start"
 }
 
-# Black screen with the win text in the middle: "You WIN!".
-IsWinScreen() {
-    [ "$("$CONVERT" "$1" -crop 190x50+130+70 +repage -colorspace Gray -threshold 0 -format "%[fx:round(mean*w*h)]" info:)" -gt 300 ] &&
-        [ "$("$CONVERT" "$1" -crop 320x68+0+0 +repage -format "%[fx:round(255*maxima)]" info:)" -eq 0 ]
-}
-
 # --- 1. make install into a temporary DESTDIR ---------------------------
 ROOT="$WORK/root"
 DESTDIR="$ROOT" cmake --install "$BUILD" --prefix /usr/local >"$WORK/install.log" 2>&1 ||
@@ -168,13 +154,7 @@ printf '%s\n' "$OWN_LEVEL" >"$FOLDER/Quorvel/lvl3.qlv"
 LaunchInstalled "$LAUNCHER" XDG_DATA_HOME="$PLAYER_DATA"
 Key b
 Key b
-won=""
-for _ in $(seq 1 30); do
-    TryCapture "$WORK/now.png" -sample 320x240\! && IsWinScreen "$WORK/now.png" && { won=1; break; }
-    GameRunning || fail "the game ended in play"
-    sleep 0.1
-done
-[ -n "$won" ] || fail "Play did not show the win screen of the player's own lvl3.qlv (the shipped lvl3 does not start in its goal)"
+WaitForScreen IsWinScreen 30 || fail "Play did not show the win screen of the player's own lvl3.qlv (the shipped lvl3 does not start in its goal)"
 CloseWindow
 ExpectExit "closing the window on the win screen" 0
 [ -f "$FOLDER/Quorvel/lvl3.qlv" ] && [ ! -L "$FOLDER/Quorvel/lvl3.qlv" ] &&

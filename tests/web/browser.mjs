@@ -1,5 +1,7 @@
-// What the browser tests share: the checks' tally, finding Chromium, serving
-// a build folder on 127.0.0.1 and starting a headless browser.
+// What the browser tests share: the checks' tally, finding Chromium and
+// Firefox, serving a build folder on 127.0.0.1 and starting a headless
+// browser; the game's 320x240 pictures read from a canvas or a BMP and
+// compared pixel for pixel; a drag.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,6 +25,58 @@ export function Check(what, ok, detail = '') {
 
 export function Failures() {
   return failures;
+}
+
+export const WIDTH = 320;
+export const HEIGHT = 240;
+
+// A 320x240 canvas of the page (by its id) as raw RGB. A pass draws within
+// one turn of the browser, so between turns a canvas holds a whole frame.
+export async function CanvasRgb(page, id) {
+  const rgba = Buffer.from(await page.evaluate((canvasId) => {
+    const canvas = document.getElementById(canvasId);
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, id), 'base64');
+  if (rgba.length !== WIDTH * HEIGHT * 4) throw new Error(`the canvas ${id} is not ${WIDTH}x${HEIGHT}`);
+  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  for (let p = 0; p < WIDTH * HEIGHT; p++) rgb.set(rgba.subarray(p * 4, p * 4 + 3), p * 3);
+  return rgb;
+}
+
+function Inside(box, x, y) {
+  return x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3];
+}
+
+// The pixels of RGB picture a that differ from b outside the boxes
+// ([x, y, w, h] each): how many, and the first of them, e.g. "(3, 4) is
+// 1,2,3, expected 0,0,0"; pictures of two sizes differ everywhere.
+export function Differences(a, b, boxes = []) {
+  if (a.length !== b.length) return { count: WIDTH * HEIGHT, first: `sizes differ (${a.length} and ${b.length} bytes)` };
+  let count = 0;
+  let first = '';
+  for (let y = 0; y < HEIGHT; y++) {
+    for (let x = 0; x < WIDTH; x++) {
+      if (boxes.some((box) => Inside(box, x, y))) continue;
+      const i = (y * WIDTH + x) * 3;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+        if (count === 0) first = `(${x}, ${y}) is ${a.subarray(i, i + 3).join(',')}, expected ${b.subarray(i, i + 3).join(',')}`;
+        count++;
+      }
+    }
+  }
+  return { count, first };
+}
+
+// Drags the mouse from one point of the page to another ({x, y} each) in a
+// few steps, as a hand does.
+export async function Drag(page, from, to) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
 }
 
 export function Sleep(ms) {
@@ -67,9 +121,6 @@ export async function Launch(chromium) {
 
 // --- pictures --------------------------------------------------------------
 
-const WIDTH = 320;
-const HEIGHT = 240;
-
 // A BMP as SDL writes it (24 or 32 bits, bottom-up or top-down) as RGB.
 export function ReadBmp(file) {
   const bmp = readFileSync(file);
@@ -89,30 +140,10 @@ export function ReadBmp(file) {
   return rgb;
 }
 
-// The RGB pixels of a 320x240 canvas of the page.
-export async function CanvasRgb(page, id) {
-  const rgba = Buffer.from(await page.evaluate((canvasId) => {
-    const canvas = document.getElementById(canvasId);
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
-  }, id), 'base64');
-  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
-  for (let p = 0; p < WIDTH * HEIGHT; p++) rgb.set(rgba.subarray(p * 4, p * 4 + 3), p * 3);
-  return rgb;
-}
-
+// '' when two pictures are the same, else how they differ.
 export function FirstDifference(a, b) {
-  if (a.length !== b.length) return `sizes differ (${a.length} and ${b.length} bytes)`;
-  let count = 0;
-  let first = '';
-  for (let i = 0; i < a.length; i += 3) {
-    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
-      if (count++ === 0) first = `(${(i / 3) % WIDTH}, ${Math.floor(i / 3 / WIDTH)})`;
-    }
-  }
-  return count === 0 ? '' : `${count} pixels differ, first at ${first}`;
+  const { count, first } = Differences(a, b);
+  return count === 0 ? '' : `${count} pixels differ, first ${first}`;
 }
 
 // --- Firefox ---------------------------------------------------------------

@@ -15,7 +15,7 @@
 //   the chromium on PATH)
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Check, Failures, FindChromium, Launch, Serve, Sleep } from './browser.mjs';
+import { CanvasRgb, Check, Differences, Failures, FindChromium, HEIGHT, Launch, Serve, Sleep, WIDTH } from './browser.mjs';
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
 if (!webFolder || !framesFolder || !levelFile) {
@@ -23,8 +23,6 @@ if (!webFolder || !framesFolder || !levelFile) {
   process.exit(2);
 }
 
-const WIDTH = 320;
-const HEIGHT = 240;
 const START_LINE = 'If you can read this then your Serial Cable is working!';
 // Texts drawn in a random colour on every pass, as boxes [x, y, w, h]: the
 // title, the main menu's selected item (Play), Settings' selected row.
@@ -36,45 +34,9 @@ function DesktopFrame(name) {
   return readFileSync(join(framesFolder, `${name}.rgb`));
 }
 
-function Inside(box, x, y) {
-  return x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3];
-}
-
-// Pixels of frame a that differ from b outside the boxes, and the first one.
-function Differences(a, b, boxes = []) {
-  let count = 0;
-  let first = '';
-  for (let y = 0; y < HEIGHT; y++) {
-    for (let x = 0; x < WIDTH; x++) {
-      if (boxes.some((box) => Inside(box, x, y))) continue;
-      const i = (y * WIDTH + x) * 3;
-      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
-        if (count === 0) first = `(${x}, ${y}) is ${a.subarray(i, i + 3).join(',')}, desktop ${b.subarray(i, i + 3).join(',')}`;
-        count++;
-      }
-    }
-  }
-  return { count, first };
-}
-
-// The canvas as raw RGB. A pass draws within one turn of the browser, so
-// between turns the canvas holds a whole frame.
+// The game's canvas.
 async function Frame(page) {
-  const rgba = Buffer.from(await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
-  }), 'base64');
-  if (rgba.length !== WIDTH * HEIGHT * 4) throw new Error(`the canvas is not ${WIDTH}x${HEIGHT}`);
-  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
-  for (let p = 0; p < WIDTH * HEIGHT; p++) {
-    rgb[p * 3] = rgba[p * 4];
-    rgb[p * 3 + 1] = rgba[p * 4 + 1];
-    rgb[p * 3 + 2] = rgba[p * 4 + 2];
-  }
-  return rgb;
+  return CanvasRgb(page, 'screen');
 }
 
 function Pixel(frame, x, y) {

@@ -1,5 +1,7 @@
 // End-to-end test of the level editor page in headless Chromium, used as an
 // author uses it, with the page served on 127.0.0.1:
+//   - a resize past the game's cell store is refused with the store's rule,
+//     and the size note gives the most rows the store holds at a width;
 //   - a small maze drawn with a click, a drag and the keyboard, with start,
 //     angle and goal, saved (a download): the desktop `quorvel-level check`
 //     finds no error in the saved file and `map` shows the drawn grid; a
@@ -29,15 +31,14 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { CanvasRgb, Check, Failures, FindChromium, FirstDifference, Launch, ReadBmp, Serve, Sleep } from './browser.mjs';
+import { CanvasRgb, Check, Drag, Failures, FindChromium, FirstDifference, HEIGHT, Launch, ReadBmp, Serve, Sleep,
+  WIDTH } from './browser.mjs';
 
 const [webFolder, gameFolder, levelsFolder, corridorFile] = process.argv.slice(2);
 if (!webFolder || !gameFolder || !levelsFolder || !corridorFile) {
   console.error('usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>');
   process.exit(2);
 }
-const WIDTH = 320;
-const HEIGHT = 240;
 const CELL_SIZE = 64;
 const tool = resolve(gameFolder, 'quorvel-level');
 const work = mkdtempSync(join(tmpdir(), 'quorvel-editor-test-'));
@@ -99,6 +100,16 @@ async function SetNumber(page, selector, value) {
 // as drawn.
 async function DrawAndSave(page, address, downloads) {
   await OpenEditor(page, address);
+  // The game's cell store, as the module gives it: 43 wide holds 44 rows
+  // (43 x 47 cells), not 45 (43 x 48 = 2064 > 2048).
+  await SetNumber(page, '#width', 43);
+  const note = await page.evaluate(() => document.getElementById('size-note').textContent);
+  Check('at width 43 the size note gives the 44 rows the store holds', note === 'up to 44 rows at width 43', note);
+  await SetNumber(page, '#height', 45);
+  await page.click('#resize');
+  const refused = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('a 43 x 45 resize is refused by the store\'s rule',
+    refused === 'Size not changed: width x (height + 3) = 2064 is more than the 2048 cells the game holds.', refused);
   await SetNumber(page, '#width', 7);
   await SetNumber(page, '#height', 5);
   await page.click('#resize');
@@ -106,10 +117,7 @@ async function DrawAndSave(page, address, downloads) {
   // A drag down column 3, rows 2 and 3.
   const from = await CellPoint(page, 3, 2);
   const to = await CellPoint(page, 3, 3);
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move(to.x, to.y, { steps: 4 });
-  await page.mouse.up();
+  await Drag(page, from, to);
   // The keyboard: the cursor is at (3, 3); two right, space, down, space.
   for (const key of ['ArrowRight', 'ArrowRight', ' ', 'ArrowDown', ' ']) await page.keyboard.press(key);
   await SelectTool(page, 'start');
@@ -156,10 +164,7 @@ async function UndoRedo(page, saved) {
   await SelectTool(page, 'wall');
   const from = await CellPoint(page, 2, 3);
   const to = await CellPoint(page, 2, 4);
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move(to.x, to.y, { steps: 4 });
-  await page.mouse.up();
+  await Drag(page, from, to);
   const after = await EditorState(page);
   const rows = after.text.split('\n').slice(7);
   Check('the stroke walls up column 2, rows 3 and 4, and the checks report the goal cut off',

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "base/screen.h"
 #include "base/settings.h"
+#include "maze/level.h"
 #include "maze/level_link.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/generate.h"
@@ -83,12 +85,12 @@ EDITOR_EXPORT const char* EditorLinkProblem() {
     return linkProblem.c_str();
 }
 
-EDITOR_EXPORT const char* EditorCheck(int32_t size, int32_t cutShort) {
+EDITOR_EXPORT const char* EditorCheck(int32_t size) {
     checkedLevel.reset();
     std::string error;
-    checkedLevel = LoadBytesAsFirstLevel("level", PageBytes(size), cutShort != 0, &error);
+    checkedLevel = LoadTextAsFirstLevel("level", PageBytes(size), &error);
     if (checkedLevel == nullptr) {
-        checkText = "{\"refused\":true,\"summary\":" + Quoted("cannot be checked: " + error) + ",\"findings\":[]}";
+        checkText = "{\"refused\":true,\"summary\":" + Quoted(error) + ",\"findings\":[]}";
         return checkText.c_str();
     }
     const CheckResult result = CheckLevel(*checkedLevel);
@@ -130,7 +132,7 @@ EDITOR_EXPORT const char* EditorCheck(int32_t size, int32_t cutShort) {
 EDITOR_EXPORT const uint8_t* EditorRender(int32_t x, int32_t y, int32_t angle, int32_t stats, int32_t compass) {
     if (checkedLevel == nullptr || checkedLevel->Refused()) return nullptr;
     const RenderView view{x, y, angle, stats != 0, compass != 0};
-    SDL_Surface* frame = RenderFrame(*checkedLevel, view);
+    SDL_Surface* frame = RenderFrame(*checkedLevel, view, WallColours);
     if (frame == nullptr) return nullptr;
     SDL_LockSurface(frame);
     for (int row = 0; row < SCREEN_HEIGHT; ++row) {
@@ -159,6 +161,16 @@ EDITOR_EXPORT const char* EditorNewLevel(int32_t width, int32_t height, uint32_t
 EDITOR_EXPORT const char* EditorSizeProblem(int32_t width, int32_t height) {
     problemText = NewLevelSizeProblem(width, height);
     return problemText.c_str();
+}
+
+EDITOR_EXPORT int32_t EditorMaxStoreHeight(double width) {
+    if (!(width >= 1)) return INT32_MAX;  // no width: no limit the store sets
+    if (width > MAX_CELLS) return static_cast<int32_t>(LevelMaxHeight(MAX_CELLS + 1));
+    return static_cast<int32_t>(LevelMaxHeight(static_cast<int64_t>(width)));
+}
+
+EDITOR_EXPORT int32_t EditorStoreCells() {
+    return MAX_CELLS;
 }
 
 EDITOR_EXPORT int32_t EditorLoadAssets() {

@@ -18,15 +18,15 @@ extern "C" {
 uint8_t* EditorBytes(int32_t size);
 
 // Checks the size bytes at EditorBytes as `quorvel-level check` checks a
-// file whose first bytes they are (cutShort: the file goes on past them;
-// the tool too reads at most 65536 bytes). Returns JSON:
+// file of them; as the tool, it looks at no more than 65536, and a page that
+// hands over one byte more says so that the file goes on. Returns JSON:
 // {"refused":bool, "width":n, "height":n (the file's rows), "steps":n,
 //  "errors":n, "warnings":n, "start":[x,y,angle], "goal":[x,y] (world
 //  units), "summary":"...", "cells":"X0?..." (the file's rows as loaded: X
 //  wall, 0 floor, ? never written), "findings":[{"severity":"error"|"warning",
 //  "line":n, "column":n, "message":"..."}...]} (line 0: no one place).
 // The checked level stays loaded for EditorRender.
-const char* EditorCheck(int32_t size, int32_t cutShort);
+const char* EditorCheck(int32_t size);
 
 // The level link ("#level=...") of the size bytes at EditorBytes, as
 // `quorvel-level share` prints it for a file of those bytes.
@@ -51,6 +51,13 @@ const char* EditorNewLevel(int32_t width, int32_t height, uint32_t seed);
 
 // Why a W x H level cannot be generated, or "".
 const char* EditorSizeProblem(int32_t width, int32_t height);
+
+// The cell store's rule (LevelTooLarge in maze/level.h), by which the page
+// sizes its grid: the most rows a level width wide may have in its file
+// (width a whole number; one beyond the store gives less than 1), and the
+// cells the store holds.
+int32_t EditorMaxStoreHeight(double width);
+int32_t EditorStoreCells();
 
 // Loads the wall colours from the settings file and the font and arrow
 // pictures from Quorvel/ of the working folder, as the game does. Returns 1

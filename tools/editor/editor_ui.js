@@ -2,7 +2,6 @@
 // game's own frame of play, both from the game's code compiled to wasm.
 'use strict';
 
-const MAX_CELLS = 2048;     // the game's cell store: width x (height + 3) cells
 const CELL_SIZE = 64;       // world units per cell
 const HEADER_LINES = 7;     // the editor writes one header value per line
 const PLAY_LEVEL_KEY = 'quorvel-play-level';
@@ -14,19 +13,20 @@ const HISTORY_KEY = 'quorvel-editor-history';
 const MAX_FILE_BYTES = 65536;
 const EDITOR_MAX_BYTES = 262144;  // what the module takes at once (editor_api.h)
 
-// The largest height the game holds and reads whole for a width: the store
-// takes width x (height + 3) cells, and with LF line ends a file is read
-// whole only up to 2 x width + 1 rows.
+// The largest height the game holds and reads whole for a width: the game's
+// cell store (its rule comes from the module), and with LF line ends a file
+// is read whole only up to 2 x width + 1 rows.
 function MaxHeight(width) {
-    return Math.min(2 * width + 1, Math.floor(MAX_CELLS / width) - 3);
+    return Math.min(2 * width + 1, editor.api.maxStoreHeight(width));
 }
 
 function SizeProblem(width, height) {
     if (!Number.isInteger(width) || !Number.isInteger(height) || width < 1 || height < 1) {
         return 'width and height must be whole numbers of 1 or more';
     }
-    if (width * (height + 3) > MAX_CELLS) {
-        return `width x (height + 3) = ${width * (height + 3)} is more than the ${MAX_CELLS} cells the game holds`;
+    if (height > editor.api.maxStoreHeight(width)) {
+        return `width x (height + 3) = ${width * (height + 3)} is more than the ${editor.api.storeCells} cells ` +
+            'the game holds';
     }
     if (height > 2 * width + 1) {
         return `a level ${width} wide is read whole only up to ${2 * width + 1} rows`;
@@ -517,10 +517,9 @@ function OpenReport(report, name, what) {
 // reads, whatever the file's size.
 function OpenFile(file) {
     file.slice(0, MAX_FILE_BYTES + 1).arrayBuffer().then((buffer) => {
-        const bytes = new Uint8Array(buffer);
-        const cutShort = bytes.length > MAX_FILE_BYTES;
-        // Past them the check says what the game would make of the rest.
-        const report = JSON.parse(editor.api.checkBytes(bytes.subarray(0, MAX_FILE_BYTES), cutShort));
+        // One byte past them tells the check that the file goes on; it says
+        // what the game would make of the rest.
+        const report = JSON.parse(editor.api.checkBytes(new Uint8Array(buffer)));
         Edit(() => OpenReport(report, file.name, file.name));
     }).catch((error) => Status(`${file.name} cannot be read: ${error.message}`));
 }
@@ -786,17 +785,17 @@ function PutBytes(module, bytes) {
 }
 
 function Start(module) {
-    const check = module.cwrap('EditorCheck', 'string', ['number', 'number']);
+    const check = module.cwrap('EditorCheck', 'string', ['number']);
     const link = module.cwrap('EditorLink', 'string', ['number']);
     const readLink = module.cwrap('EditorReadLink', 'number', ['number']);
     const linkProblem = module.cwrap('EditorLinkProblem', 'string', []);
     const encode = (text) => new TextEncoder().encode(text);
     editor.api = {
-        checkBytes: (bytes, cutShort) => {
+        checkBytes: (bytes) => {
             PutBytes(module, bytes);
-            return check(bytes.length, cutShort ? 1 : 0);
+            return check(bytes.length);
         },
-        check: (text) => editor.api.checkBytes(encode(text), false),
+        check: (text) => editor.api.checkBytes(encode(text)),
         link: (text) => {
             const bytes = encode(text);
             PutBytes(module, bytes);
@@ -807,11 +806,13 @@ function Start(module) {
             const bytes = encode(text).subarray(0, EDITOR_MAX_BYTES);
             PutBytes(module, bytes);
             const size = readLink(bytes.length);
-            return size < 0 ? {problem: linkProblem()} : {report: JSON.parse(check(size, 0))};
+            return size < 0 ? {problem: linkProblem()} : {report: JSON.parse(check(size))};
         },
         render: module.cwrap('EditorRender', 'number', ['number', 'number', 'number', 'number', 'number']),
         newLevel: module.cwrap('EditorNewLevel', 'string', ['number', 'number', 'number']),
         sizeProblem: module.cwrap('EditorSizeProblem', 'string', ['number', 'number']),
+        maxStoreHeight: module.cwrap('EditorMaxStoreHeight', 'number', ['number']),
+        storeCells: module.ccall('EditorStoreCells', 'number', [], []),
         memory: () => module.HEAPU8,
     };
     const assets = module.ccall('EditorLoadAssets', 'number', [], []);

@@ -141,7 +141,7 @@ bool Checker::CheckHeader() {
             const long long width = Field(0);
             const long long rows = Field(1) + 3LL;
             Error(FieldStart(0), refuses + ": width x (height + 3) = " + Str(width) + " x " + Str(rows) + " = " +
-                                     Str(width * rows) + " cells, more than the " + Str(MAX_CELLS) +
+                                     Str(LevelCells(width, Field(1))) + " cells, more than the " + Str(MAX_CELLS) +
                                      " it holds (the largest square level is 43 x 43)");
             return false;
         }

@@ -321,8 +321,9 @@ int Map(const std::vector<std::string>& args) {
     if (loaded == nullptr) return status;
     std::fputs(MapText(*loaded).c_str(), stdout);
     if (line.Has("--bmp")) {
-        WallColours = DEFAULT_WALL_COLOURS;
-        if (!SaveBmp("map", MapPicture(*loaded, MAP_CELL_PIXELS), line.Value("--bmp"))) return STATUS_USAGE;
+        if (!SaveBmp("map", MapPicture(*loaded, MAP_CELL_PIXELS, DEFAULT_WALL_COLOURS), line.Value("--bmp"))) {
+            return STATUS_USAGE;
+        }
     }
     return STATUS_OK;
 }
@@ -363,8 +364,7 @@ int Render(const std::vector<std::string>& args) {
                     programFolder.empty() ? "" : (" or " + programFolder + "/Quorvel").c_str(),
                     noText && noArrow ? "text or compass arrow" : noText ? "text" : "compass arrow");
     }
-    WallColours = DEFAULT_WALL_COLOURS;
-    const bool saved = SaveBmp("render", RenderFrame(*loaded, view), line.Value("-o"));
+    const bool saved = SaveBmp("render", RenderFrame(*loaded, view, DEFAULT_WALL_COLOURS), line.Value("-o"));
     FreeHudAssets();
     return saved ? STATUS_OK : STATUS_USAGE;
 }

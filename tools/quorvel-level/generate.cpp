@@ -121,8 +121,8 @@ std::string NewLevelSizeProblem(int64_t width, int64_t height) {
         return "3 x 3 leaves one open cell inside the wall border, no room for a start and a separate goal; "
                "try 3 x 4 or 4 x 3";
     }
-    if (width * (height + 3) > MAX_CELLS) {
-        return size + " does not fit: width x (height + 3) = " + std::to_string(width * (height + 3)) +
+    if (LevelTooLarge(width, height)) {
+        return size + " does not fit: width x (height + 3) = " + std::to_string(LevelCells(width, height)) +
                " is more than the " + std::to_string(MAX_CELLS) + " cells the game holds (the largest square level is 43 x 43)";
     }
     if (height > 2 * width + 1) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/files.h"
 #include "base/scan.h"
@@ -85,21 +86,12 @@ void FollowBodyReads(LoadedLevel* loaded) {
     }
 }
 
-}  // namespace
-
-std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error) {
-    std::string text;
-    bool cutShort = false;
-    if (!ReadLevelFile(path, &text, &cutShort, error)) return nullptr;
-    return LoadBytesAsFirstLevel(path, text, cutShort, error);
-}
-
-std::unique_ptr<LoadedLevel> LoadBytesAsFirstLevel(const std::string& path, const std::string& bytes, bool cutShort,
-                                                   std::string* error) {
+// Loads the bytes read of a file (cutShort: the file goes on past them).
+std::unique_ptr<LoadedLevel> LoadBytes(const std::string& path, std::string text, bool cutShort, std::string* error) {
     auto loaded = std::make_unique<LoadedLevel>();
     loaded->path = path;
-    loaded->text = bytes.substr(0, MAX_LEVEL_FILE_BYTES);
-    loaded->cutShort = cutShort || bytes.size() > MAX_LEVEL_FILE_BYTES;
+    loaded->text = std::move(text);
+    loaded->cutShort = cutShort;
     loaded->lineStarts.push_back(0);
     for (size_t i = 0; i < loaded->text.size(); ++i) {
         if (loaded->text[i] == '\n') loaded->lineStarts.push_back(i + 1);
@@ -127,4 +119,19 @@ std::unique_ptr<LoadedLevel> LoadBytesAsFirstLevel(const std::string& path, cons
     loaded->player = Player;
     FollowBodyReads(loaded.get());
     return loaded;
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error) {
+    std::string text;
+    bool cutShort = false;
+    if (!ReadLevelFile(path, &text, &cutShort, error)) return nullptr;
+    return LoadBytes(path, std::move(text), cutShort, error);
+}
+
+std::unique_ptr<LoadedLevel> LoadTextAsFirstLevel(const std::string& path, std::string text, std::string* error) {
+    const bool cutShort = text.size() > MAX_LEVEL_FILE_BYTES;
+    text.resize(std::min(text.size(), MAX_LEVEL_FILE_BYTES));
+    return LoadBytes(path, std::move(text), cutShort, error);
 }

@@ -49,7 +49,8 @@ struct LoadedLevel {
 // or when the game would read past what the tool reads.
 std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error);
 
-// As LoadAsFirstLevel, from a file's first bytes already read (at most
-// MAX_LEVEL_FILE_BYTES; cutShort: the file goes on past them), named path.
-std::unique_ptr<LoadedLevel> LoadBytesAsFirstLevel(const std::string& path, const std::string& bytes, bool cutShort,
-                                                   std::string* error);
+// The same for a file's bytes already in memory (the level editor's), named
+// path in what the tool says; only the first MAX_LEVEL_FILE_BYTES of text
+// count, as if the file were read (a page that reads one byte more tells so
+// that the file goes on).
+std::unique_ptr<LoadedLevel> LoadTextAsFirstLevel(const std::string& path, std::string text, std::string* error);

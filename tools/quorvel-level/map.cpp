@@ -81,7 +81,7 @@ std::string MapText(const LoadedLevel& loaded) {
     return text;
 }
 
-SDL_Surface* MapPicture(const LoadedLevel& loaded, int cellPixels) {
+SDL_Surface* MapPicture(const LoadedLevel& loaded, int cellPixels, const std::array<int32_t, 6>& colours) {
     const LevelRecord& level = loaded.level;
     SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, level.width * cellPixels, level.height * cellPixels, 32,
                                                 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
@@ -99,9 +99,9 @@ SDL_Surface* MapPicture(const LoadedLevel& loaded, int cellPixels) {
             if (!loaded.Written(index)) {
                 Fill(picture, x, y, cellPixels, cellPixels, 110, 110, 110);
             } else if (level.cells[static_cast<size_t>(index)] == 'X') {
-                Fill(picture, x, y, cellPixels, cellPixels, Low8(WallColours[0]), Low8(WallColours[1]), Low8(WallColours[2]));
+                Fill(picture, x, y, cellPixels, cellPixels, Low8(colours[0]), Low8(colours[1]), Low8(colours[2]));
                 // West and east faces are the ones the view draws in wall 2.
-                const Uint8 r = Low8(WallColours[3]), g = Low8(WallColours[4]), b = Low8(WallColours[5]);
+                const Uint8 r = Low8(colours[3]), g = Low8(colours[4]), b = Low8(colours[5]);
                 if (!wallAt(column - 1, row)) Fill(picture, x, y, face, cellPixels, r, g, b);
                 if (!wallAt(column + 1, row)) Fill(picture, x + cellPixels - face, y, face, cellPixels, r, g, b);
             } else if (row < fileRows) {

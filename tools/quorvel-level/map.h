@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,5 +23,5 @@ std::string MapText(const LoadedLevel& loaded);
 // the faces that show wall 2 in the game (west and east) in wall 2, floor
 // dark grey (darker and bluish below the maze), unwritten cells mid grey,
 // the goal green, the start a yellow dot with a line toward its angle.
-// Uses WallColours. The caller frees the surface.
-SDL_Surface* MapPicture(const LoadedLevel& loaded, int cellPixels);
+// Walls in colours (as WallColours holds them). The caller frees the surface.
+SDL_Surface* MapPicture(const LoadedLevel& loaded, int cellPixels, const std::array<int32_t, 6>& colours);

@@ -35,7 +35,7 @@ RenderView StartView(const LoadedLevel& loaded) {
     return RenderView{loaded.player.x, loaded.player.y, loaded.player.angle, false, true};
 }
 
-SDL_Surface* RenderFrame(const LoadedLevel& loaded, const RenderView& view) {
+SDL_Surface* RenderFrame(const LoadedLevel& loaded, const RenderView& view, const std::array<int32_t, 6>& colours) {
     SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0x00FF0000,
                                                 0x0000FF00, 0x000000FF, 0);
     if (surface == nullptr) return nullptr;
@@ -44,7 +44,7 @@ SDL_Surface* RenderFrame(const LoadedLevel& loaded, const RenderView& view) {
     showStats = view.stats ? 1 : 0;
     showCompass = view.compass ? 1 : 0;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    DrawFrame(surface);
+    DrawFrame(surface, colours);
     return surface;
 }
 

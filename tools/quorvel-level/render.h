@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -20,9 +21,10 @@ struct RenderView {
 RenderView StartView(const LoadedLevel& loaded);
 
 // Draws the frame into a new 320x240 32-bit surface as the play loop does
-// (black, then DrawFrame), using the loaded maze, WallColours, the current
-// font and arrowImages. The caller frees the surface.
-SDL_Surface* RenderFrame(const LoadedLevel& loaded, const RenderView& view);
+// (black, then DrawFrame), using the loaded maze, the wall colours given (as
+// WallColours holds them), the current font and arrowImages. The caller
+// frees the surface.
+SDL_Surface* RenderFrame(const LoadedLevel& loaded, const RenderView& view, const std::array<int32_t, 6>& colours);
 
 // Where the HUD's pictures were found, for drawing text and arrows.
 struct HudAssets {

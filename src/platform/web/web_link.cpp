@@ -56,10 +56,11 @@ bool PutLinkedLevelInPlace() {
         Refuse("This link's level cannot be put in place (" + why + ")");
         return false;
     }
-    const LoadReport probe = ProbeLevel(LINKED_LEVEL_PATH);
-    if (probe.failure != LoadFailure::None) {
+    // A trial load: the maze selection loads it again once it is lvl0.
+    const LoadReport trial = LoadLevelQuietly(LINKED_LEVEL_PATH);
+    if (trial.failure != LoadFailure::None) {
         std::remove(LINKED_LEVEL_PATH);
-        Refuse(std::string("This link's level is ") + LoadFailureText(probe.failure));
+        Refuse(std::string("This link's level is ") + LoadFailureText(trial.failure));
         return false;
     }
     for (int n = 0; n < LEVEL_COUNT; ++n) {

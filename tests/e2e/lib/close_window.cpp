@@ -1,6 +1,7 @@
 // Closes a window the way a window manager's close button does: it sends the
 // WM_DELETE_WINDOW message. Without a window manager no tool at hand sends
-// it, so these few lines of Xlib do. xgame.sh builds this on first use.
+// it, so these few lines of Xlib do. The build makes this (tests/CMakeLists.txt);
+// xgame.sh compiles it itself where it is run without the build's helpers.
 // Usage: close_window <window id>   (on the display in $DISPLAY)
 #include <X11/Xlib.h>
 #include <cstdlib>

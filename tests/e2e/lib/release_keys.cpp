@@ -2,7 +2,8 @@
 // XTEST when the window has the focus, but if the game quits at the press,
 // the release goes to a window that is gone and is lost; with the server never
 // reset between games (Xvfb -noreset), the next game would start with that key
-// held. xgame.sh builds this on first use.
+// held. The build makes this (tests/CMakeLists.txt); xgame.sh compiles it
+// itself where it is run without the build's helpers.
 // Usage: release_keys   (on the display in $DISPLAY)
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

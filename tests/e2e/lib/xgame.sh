@@ -15,9 +15,20 @@
 # This folder sits below tests/e2e so that the test glob does not run it.
 #
 # State the scripts read: WORK, DISPLAY, XVFB_PID, WM_PID, GAME_PID, GAME_STATUS,
-# WINDOW, WINDOW_NAME, CONVERT. The game's output goes to $WORK/stdout.txt and
-# $WORK/stderr.txt. A script may define OnFail (run by fail before it exits)
-# and OnCleanup (run first at exit, while the display is still up).
+# WINDOW, WINDOW_NAME, CONVERT, SLOW. The game's output goes to $WORK/stdout.txt
+# and $WORK/stderr.txt. A script may define OnFail (run by fail before it
+# exits) and OnCleanup (run first at exit, while the display is still up), and
+# may set GAME_RUNNER (an array of words put before the program, an emulator
+# say) before it launches a game.
+#
+# Environment:
+#   QUORVEL_E2E_SLOW     whole factor for every time limit (default 1), for a
+#                        slow machine or a game under an emulator
+#   QUORVEL_E2E_KEEP     folder to keep the pictures in (Keep, and the last
+#                        screen looked at when a script fails)
+#   QUORVEL_E2E_HELPERS  folder holding the helper programs the build made
+#                        (release_keys, close_window); without it they are
+#                        compiled into the work folder on first use
 #
 # Processes are only ever ended by the ids started here: other people's games
 # and X servers may run on the same machine.
@@ -33,6 +44,8 @@ GAME_STATUS=""
 GAME_LAUNCHED=""
 WINDOW=""
 CONVERT=""
+SLOW=${QUORVEL_E2E_SLOW:-1}
+GAME_RUNNER=()
 
 # Prints FAIL_PREFIX and the message on standard error, with the last lines
 # the game printed, and ends the script with status 1.
@@ -42,8 +55,18 @@ fail() {
         tail -n 20 "$WORK/stdout.txt" 2>/dev/null | sed 's/^/  game: /' >&2
         tail -n 20 "$WORK/stderr.txt" 2>/dev/null | sed 's/^/  game stderr: /' >&2
     fi
+    if [ -n "${QUORVEL_E2E_KEEP:-}" ] && [ -n "$WORK" ] && [ -f "$WORK/now.png" ]; then
+        mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/failed.png"
+    fi
     if declare -F OnFail >/dev/null; then OnFail; fi
     exit 1
+}
+
+# Keeps the screen last looked at ($WORK/now.png) as $QUORVEL_E2E_KEEP/$1.png,
+# when that folder is asked for.
+Keep() {
+    [ -n "${QUORVEL_E2E_KEEP:-}" ] && mkdir -p "$QUORVEL_E2E_KEEP" && cp "$WORK/now.png" "$QUORVEL_E2E_KEEP/$1.png"
+    return 0
 }
 
 # Fails unless every named tool is on PATH. "convert" stands for ImageMagick
@@ -174,31 +197,55 @@ CopyGame() {
     cp -r "$source" "$WORK/game" || fail "cannot copy the game folder $source"
 }
 
-# Starts ./quorvel in $WORK/game in the background, with any NAME=value
-# arguments in its environment; sets GAME_PID. Its output replaces that of
-# the last run, or with --append as the first argument is added to it.
-LaunchGame() {
+# A 9 x 3 corridor from column 2 to the goal in column 8, facing it: 96 ->
+# 449 world units, 89 steps of 4.
+CORRIDOR_LEVEL=$'9\n3\n0\n2\n2\n8\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n'
+
+# Makes $WORK/game/Quorvel hold one level alone, lvl0.qlv with the text $1:
+# whatever number the game draws, it plays that one file.
+OneLevel() {
+    rm -f "$WORK"/game/Quorvel/lvl*.qlv
+    printf '%s' "$1" >"$WORK/game/Quorvel/lvl0.qlv" || fail "cannot write the level"
+}
+
+# Starts program $2 (after GAME_RUNNER) in folder $1 in the background, with
+# any further arguments for env before it (NAME=value, -u NAME); sets
+# GAME_PID. Its output replaces that of the last run, or with --append as the
+# first argument is added to it.
+LaunchIn() {
     if [ "${1:-}" = --append ]; then
         shift
     else
         : >"$WORK/stdout.txt"
         : >"$WORK/stderr.txt"
     fi
+    local folder=${1:?LaunchIn needs a folder} program=${2:?LaunchIn needs a program}
+    shift 2
     ReleaseKeys
-    (cd "$WORK/game" && exec env "$@" ./quorvel >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
+    (cd "$folder" && exec env "$@" "${GAME_RUNNER[@]}" "$program" >>"$WORK/stdout.txt" 2>>"$WORK/stderr.txt") &
     GAME_PID=$!
     GAME_STATUS=""
     GAME_LAUNCHED=1
     WINDOW=""
 }
 
+# Starts ./quorvel in $WORK/game, as LaunchIn does.
+LaunchGame() {
+    if [ "${1:-}" = --append ]; then
+        shift
+        LaunchIn --append "$WORK/game" ./quorvel "$@"
+    else
+        LaunchIn "$WORK/game" ./quorvel "$@"
+    fi
+}
+
 GameRunning() {
     [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null
 }
 
-# Waits up to 10 s for the game's window; sets WINDOW to its id.
+# Waits up to 10 s (times SLOW) for the game's window; sets WINDOW to its id.
 WaitForWindow() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((100 * SLOW))); do
         WINDOW=$(xdotool search --name "$WINDOW_NAME" 2>/dev/null | head -n 1)
         [ -n "$WINDOW" ] && return 0
         if ! GameRunning; then
@@ -207,7 +254,7 @@ WaitForWindow() {
         fi
         sleep 0.1
     done
-    fail "no window named \"$WINDOW_NAME\" within 10 s"
+    fail "no window named \"$WINDOW_NAME\" within $((10 * SLOW)) s"
 }
 
 # Sets WINDOW again, to the game's window that is shown now: SDL may replace
@@ -222,11 +269,11 @@ FindShownWindow() {
     fail "no window named \"$WINDOW_NAME\" is shown"
 }
 
-# Waits up to 5 s for the game to print the whole line $1 on standard
-# output (on standard error with a second argument "stderr"); status 1 if it
-# did not.
+# Waits up to 5 s (times SLOW) for the game to print the whole line $1 on
+# standard output (on standard error with a second argument "stderr"); status
+# 1 if it did not.
 AwaitLine() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 $((50 * SLOW))); do
         grep -qxF "$1" "$WORK/${2:-stdout}.txt" && return 0
         sleep 0.1
     done
@@ -266,10 +313,11 @@ WaitForGameEnd() {
     return 0
 }
 
-# Fails unless the game ends within 10 s with status $2; $1 says what ended it.
+# Fails unless the game ends within 10 s (times SLOW) with status $2; $1 says
+# what ended it.
 ExpectExit() {
     local what=$1 expected=$2
-    WaitForGameEnd 10 || fail "$what: the game was still running 10 s later"
+    WaitForGameEnd $((10 * SLOW)) || fail "$what: the game was still running $((10 * SLOW)) s later"
     [ "$GAME_STATUS" -eq "$expected" ] || fail "$what: exit status $GAME_STATUS, expected $expected"
     echo "ok: $what: exit status $GAME_STATUS"
 }
@@ -277,20 +325,28 @@ ExpectExit() {
 # Lets go of any key left held down by a game that quit at a key press, so
 # that the next game on this server starts with no key down.
 ReleaseKeys() {
-    if [ ! -x "$WORK/release_keys" ]; then
-        c++ -o "$WORK/release_keys" "$XGAME_LIB/release_keys.cpp" -lXtst -lX11 ||
-            fail "cannot build the key-releasing helper (libxtst-dev missing?)"
-    fi
-    "$WORK/release_keys" || fail "cannot reach $DISPLAY to let go of the keys"
+    "$(Helper release_keys -lXtst -lX11)" || fail "cannot reach $DISPLAY to let go of the keys"
 }
 
 # Sends the window manager's close request (WM_DELETE_WINDOW) to the window.
 CloseWindow() {
-    if [ ! -x "$WORK/close_window" ]; then
-        c++ -o "$WORK/close_window" "$XGAME_LIB/close_window.cpp" -lX11 ||
-            fail "cannot build the window-closing helper (libx11-dev missing?)"
+    "$(Helper close_window -lX11)" "$WINDOW" || fail "cannot send the close request"
+}
+
+# The path of helper program $1 (lib/$1.cpp): the build's, or else compiled
+# once into the work folder with the libraries named after it.
+Helper() {
+    local name=$1
+    shift
+    if [ -n "${QUORVEL_E2E_HELPERS:-}" ] && [ -x "$QUORVEL_E2E_HELPERS/$name" ]; then
+        echo "$QUORVEL_E2E_HELPERS/$name"
+        return 0
     fi
-    "$WORK/close_window" "$WINDOW" || fail "cannot send the close request"
+    if [ ! -x "$WORK/$name" ]; then
+        c++ -o "$WORK/$name" "$XGAME_LIB/$name.cpp" "$@" >&2 ||
+            fail "cannot build the helper $name (libx11-dev and libxtst-dev missing?)"
+    fi
+    echo "$WORK/$name"
 }
 
 # CPU ticks (user + system, all threads) the game has used so far: fields 14
@@ -351,15 +407,30 @@ Shot() {
     TryCapture "$1" -sample 320x240\!
 }
 
-# Polls for up to $2 tenths of a second until the screen passes test $1.
+# Polls for up to $2 tenths of a second (times SLOW) until the screen
+# ($WORK/now.png) passes test $1; status 1 if it did not.
 WaitForScreen() {
     local test=$1 tenths=$2
-    for _ in $(seq 1 "$tenths"); do
+    for _ in $(seq 1 $((tenths * SLOW))); do
         Shot "$WORK/now.png" && "$test" "$WORK/now.png" && return 0
         GameRunning || fail "the game ended early"
         sleep 0.1
     done
     return 1
+}
+
+# Polls for up to 5 s (times SLOW) until the screen passes the test "$2...",
+# which gets the picture as its last argument; fails saying that $1 did not
+# show.
+ExpectScreen() {
+    local what=$1
+    shift
+    for _ in $(seq 1 $((50 * SLOW))); do
+        Shot "$WORK/now.png" && "$@" "$WORK/now.png" && return 0
+        GameRunning || fail "the game ended while waiting for $what"
+        sleep 0.1
+    done
+    fail "$what did not show within $((5 * SLOW)) s"
 }
 
 # Number of pixels of one exact colour in a rectangle.
@@ -368,11 +439,50 @@ CountColour() {
         -colorspace Gray -format "%[fx:round(mean*w*h)]" info:
 }
 
-# A frame of play (the HUD shows no stats): sky along the top line and no
-# pure white anywhere, which only text can draw.
+# The view of play: sky along the top line.
+IsView() {
+    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ]
+}
+
+# A frame of play (the HUD shows no stats): the view, and no pure white
+# anywhere, which only text can draw.
 IsPlay() {
-    [ "$(CountColour "$1" "rgb(1,73,255)" 320x1+0+0)" -gt 20 ] &&
-        [ "$(CountColour "$1" "rgb(255,255,255)" 320x240+0+0)" -eq 0 ]
+    IsView "$1" && [ "$(CountColour "$1" "rgb(255,255,255)" 320x240+0+0)" -eq 0 ]
+}
+
+# Largest component value in a rectangle (<w>x<h>+<x>+<y>) of a picture, 0..255.
+Brightest() {
+    "$CONVERT" "$1" -crop "$2" +repage -format "%[fx:round(255*maxima)]" info:
+}
+
+# Number of pixels in a rectangle that are not black.
+NotBlack() {
+    "$CONVERT" "$1" -crop "$2" +repage -colorspace Gray -threshold 0 -format "%[fx:round(mean*w*h)]" info:
+}
+
+# The win screen: "You WIN!" at (130, 70) and black all round it.
+IsWinScreen() {
+    [ "$(NotBlack "$1" 190x50+130+70)" -gt 300 ] &&
+        [ "$(Brightest "$1" 320x68+0+0)" -eq 0 ] &&
+        [ "$(Brightest "$1" 128x240+0+0)" -eq 0 ] &&
+        [ "$(Brightest "$1" 320x100+0+140)" -eq 0 ]
+}
+
+# Near-white pixels where the splash screen's prompt "Press B to continue"
+# is drawn, at (75, 200), in a picture of the screen scaled $2 times (1 if
+# not given): more than 150 (times the scale squared) while it is shown,
+# fewer than 20 (likewise) once the splash screen is left.
+PromptPixels() {
+    local scale=${2:-1}
+    WhitePixels "$1" "$((200 * scale))x$((30 * scale))+$((70 * scale))+$((195 * scale))"
+}
+
+ShowsPrompt() {
+    [ "$(PromptPixels "$1")" -gt 150 ]
+}
+
+ShowsNoPrompt() {
+    [ "$(PromptPixels "$1")" -lt 20 ]
 }
 
 # The main menu: its white items ("Settings" to "Quit") below the Play line.
