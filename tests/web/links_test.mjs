@@ -11,8 +11,9 @@
 //     cell as `quorvel-level map` has it, its preview equal to `render`;
 //   - the editor's Share shows the game's link that `quorvel-level share
 //     --base` prints for the editor's file, and the editor's link, and puts
-//     the game's link on the clipboard; the editor's link opens the level,
-//     and a broken one leaves the editor's level as it was, saying why.
+//     the game's link on the clipboard; a level with errors is shared too,
+//     the status line saying so; the editor's link opens the level, and a
+//     broken one leaves the editor's level as it was, saying why.
 // Usage: node links_test.mjs <web build folder> <desktop game folder>
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -194,6 +195,19 @@ async function EditorByLink(browser, address) {
     shown.editor);
   const clipboard = await page.evaluate(() => navigator.clipboard.readText());
   Check('Share puts the game link on the clipboard', clipboard === shown.game, clipboard);
+  const copied = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('... and says so, naming no error', /^Copied the game's link to the clipboard/.test(copied) &&
+    !/error/.test(copied), copied);
+
+  // A wall on the start (column 2, row 6): shared all the same, with a word.
+  await page.mouse.click(box.x + (1.5 * box.w) / 11, box.y + (5.5 * box.h) / 7);
+  await page.click('#share');
+  const faulty = await page.evaluate(() => ({ game: document.getElementById('share-game').value, text: LevelText(),
+    status: document.getElementById('status').textContent }));
+  const faultyPayload = faulty.game.split('#level=')[1] || '';
+  Check('a level with errors is shared all the same, the status line naming them',
+    /The checks find \d+ error/.test(faulty.status) && faulty.text !== shown.text &&
+    inflateRawSync(Buffer.from(faultyPayload, "base64url")).toString() === faulty.text, faulty.status + JSON.stringify(faulty.text));
   await page.goto('about:blank');
   await page.goto(shown.editor);
   await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
