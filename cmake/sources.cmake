@@ -17,9 +17,9 @@ endfunction()
 
 # The core: the base, the rooms, the spine and the key and gamepad tables
 # every platform shares. Every build links exactly these.
-quorvel_sources(QUORVEL_BASE_SOURCES base files.cpp pictures.cpp scan.cpp screen.cpp settings.cpp text.cpp)
+quorvel_sources(QUORVEL_BASE_SOURCES base deflate.cpp files.cpp pictures.cpp scan.cpp screen.cpp settings.cpp text.cpp)
 quorvel_sources(QUORVEL_VIEW_SOURCES view angles.cpp frame.cpp raycast.cpp)
-quorvel_sources(QUORVEL_MAZE_SOURCES maze level.cpp play.cpp selection.cpp)
+quorvel_sources(QUORVEL_MAZE_SOURCES maze level.cpp level_link.cpp play.cpp selection.cpp)
 quorvel_sources(QUORVEL_MENU_SOURCES menu menu.cpp)
 quorvel_sources(QUORVEL_SHELL_SOURCES shell exit.cpp game.cpp input.cpp)
 quorvel_sources(QUORVEL_SHARED_SOURCES platform keymap.cpp padmap.cpp)
@@ -50,7 +50,7 @@ quorvel_sources(QUORVEL_NULL_SOURCES platform/null null.cpp)
 # The browser: what stands in for SDL 1.2 and SDL_ttf beneath every page, the
 # game page's layer (with its main) and the files it hands over.
 quorvel_sources(QUORVEL_WEB_SOURCES platform/web web_draw.cpp web_rw.cpp web_ttf.cpp)
-quorvel_sources(QUORVEL_WEB_GAME_SOURCES platform/web web.cpp web_pad.cpp)
+quorvel_sources(QUORVEL_WEB_GAME_SOURCES platform/web web.cpp web_link.cpp web_pad.cpp)
 set(QUORVEL_WEB_SDL_HEADER ${QUORVEL_SRC}/platform/web/web_sdl.h)
 set(QUORVEL_WEB_FILES_JS ${QUORVEL_SRC}/platform/web/web_files.js)
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes the manual page quorvel-level(1) on standard output: the tool's own
-# --help text, so the page says what the tool says.
+# --help text and each command's, so the page says what the tool says.
 # Usage: sh dist/make-tool-manpage.sh VERSION [EMULATOR ARGUMENTS...] QUORVEL-LEVEL
 # (a cross build runs the tool through its emulator)
 set -eu
@@ -12,7 +12,7 @@ help=$("$@" --help)
 cat <<PAGE
 .TH QUORVEL-LEVEL 1 "" "Quorvel! 3D $version" "User Commands"
 .SH NAME
-quorvel-level \\- check, draw and make level files for Quorvel! 3D
+quorvel-level \\- check, draw, make and share level files for Quorvel! 3D
 .SH SYNOPSIS
 .B quorvel-level
 .I COMMAND
@@ -20,9 +20,18 @@ quorvel-level \\- check, draw and make level files for Quorvel! 3D
 .SH DESCRIPTION
 .nf
 PAGE
-printf '%s\n' "$help" | sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\([.']\)/\\\\\&\1/"
+roff() {
+    sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\([.']\)/\\\\\&\1/"
+}
+printf '%s\n' "$help" | roff
+printf '.fi\n.SH COMMANDS\n'
+# Each command the help lists ("  check FILE...   ..."), with its own help.
+for command in $(printf '%s\n' "$help" | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p'); do
+    printf '.SS %s\n.nf\n' "$command"
+    "$@" "$command" --help | roff
+    printf '.fi\n'
+done
 cat <<'PAGE'
-.fi
 .SH SEE ALSO
 .BR quorvel (6)
 PAGE

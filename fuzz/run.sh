@@ -21,7 +21,7 @@ BUILD=$(cd "${2:?usage: run.sh regress|campaign <build folder>}" && pwd) || exit
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 FUZZ_SECONDS=${FUZZ_SECONDS:-600}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
-TARGETS="loader play settings pictures font"
+TARGETS="loader play settings pictures font link"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export LSAN_OPTIONS=suppressions=$SOURCE/tests/lsan.supp:print_suppressions=0
@@ -29,7 +29,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # The kind of file a target reads.
 Kind() {
-    case $1 in loader|play) echo level ;; settings) echo settings ;; pictures) echo picture ;; font) echo font ;; esac
+    case $1 in loader|play) echo level ;; settings) echo settings ;; pictures) echo picture ;; font) echo font ;; link) echo link ;; esac
 }
 
 # The seed folders of a kind.
@@ -40,17 +40,18 @@ Seeds() {
 
 # Inputs never need to be longer: the largest level that fits holds 2048
 # cells plus line ends, a settings file is six short numbers; a picture of
-# a few dozen pixels reaches every header and decoding path, and a font input
-# is a list of edits to the game's font.
+# a few dozen pixels reaches every header and decoding path, a font input
+# is a list of edits to the game's font, and a link's stream of the largest
+# level is shorter still.
 MaxLength() {
-    case $1 in level) echo 8192 ;; settings) echo 512 ;; picture) echo 4096 ;; font) echo 4096 ;; esac
+    case $1 in level) echo 8192 ;; settings) echo 512 ;; picture) echo 4096 ;; font) echo 4096 ;; link) echo 8192 ;; esac
 }
 
-# How many jobs a target runs: a third of the cores for the loader, a sixth
-# for each of the others, at least one each.
+# How many jobs a target runs: a quarter of the cores for the loader, a
+# sixth for each of the others, at least one each.
 Jobs() {
     local share
-    case $1 in loader) share=$((FUZZ_JOBS / 3)) ;; *) share=$((FUZZ_JOBS / 6)) ;; esac
+    case $1 in loader) share=$((FUZZ_JOBS / 4)) ;; *) share=$((FUZZ_JOBS / 6)) ;; esac
     [ "$share" -ge 1 ] && echo "$share" || echo 1
 }
 

@@ -13,7 +13,10 @@
 #     too, where the test runs as root;
 #   - the levels in the game folder pass check;
 #   - new, check, map and render work together on a fresh level, and render
-#     finds the font and arrows in the game folder beside the program.
+#     finds the font and arrows in the game folder beside the program;
+#   - share's links, decoded by Node's zlib, give each file byte for byte
+#     (CR LF, no final line end, odd spacing); files with errors, too long
+#     or unreadable give no link.
 # Usage: bash tests/e2e/level_tool.sh <game folder>   (for example build/game)
 set -u
 
@@ -42,7 +45,7 @@ run() {
 run --help
 [ "$STATUS" -eq 0 ] || fail "--help: status $STATUS"
 MAIN_HELP=$OUT
-for command in check map render new; do
+for command in check map render new share; do
     echo "$MAIN_HELP" | grep -q "^  $command " || fail "--help does not list $command"
     run "$command" --help
     [ "$STATUS" -eq 0 ] || fail "$command --help: status $STATUS"
@@ -219,5 +222,41 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null
 else
     echo "note: not root or no setpriv, so the other user's cases are not run"
 fi
+
+# share: the link decoded here, by Node's zlib and base64url, not by the tool.
+command -v node >/dev/null 2>&1 || fail "share: node is needed to decode the links (it comes with the machine)"
+Decode() {
+    node -e 'const text = require("fs").readFileSync(0, "utf8").trim();
+const match = /^(.*)#level=([A-Za-z0-9_-]+)$/.exec(text);
+if (!match) { console.error("not a level link: " + text); process.exit(1); }
+process.stdout.write(match[1] + "\n");
+require("fs").writeFileSync(process.argv[1], require("zlib").inflateRawSync(Buffer.from(match[2], "base64url")));' "$1"
+}
+printf '5\r\n5\r\n0\r\n2\r\n2\r\n4\r\n4\r\nXXXXX\r\nX000X\r\nX0X0X\r\nX000X\r\nXXXXX\r\n' >crlf.qlv
+printf '5\n5\n0\n2\n2\n4\n4\nXXXXX\nX000X\nX0X0X\nX000X\nXXXXX' >no-final-lf.qlv
+printf '5 5   0 2 2\t4 4\n\n XXXXX X000X X0X0X X000X XXXXX \n' >spaced.qlv
+for file in fresh.qlv crlf.qlv no-final-lf.qlv spaced.qlv "${shipped[0]:-fresh.qlv}"; do
+    run share "$file"
+    [ "$STATUS" -eq 0 ] || fail "share $file: status $STATUS, '$OUT' '$ERR'"
+    base=$(echo "$OUT" | Decode decoded.qlv) || fail "share $file printed '$OUT'"
+    [ -z "$base" ] || fail "share $file without --base printed '$base' before the link"
+    cmp -s "$file" decoded.qlv || fail "share $file: the link does not give the file byte for byte"
+done
+run share crlf.qlv --base https://example.org/quorvel/index.html
+base=$(echo "$OUT" | Decode decoded.qlv) && [ "$base" = "https://example.org/quorvel/index.html" ] &&
+    cmp -s crlf.qlv decoded.qlv && echo "$ERR" | grep -q "warning: .*CR LF" ||
+    fail "share --base: status $STATUS, '$OUT' '$ERR'"
+printf '5\n5\n0\n2\n2\n4\n4\nXXXXX\nX0X0X\nXXXXX\nX000X\nXXXXX\n' >walled.qlv
+run share walled.qlv
+[ "$STATUS" -eq 1 ] && ! echo "$OUT" | grep -q "#level=" && echo "$OUT" | grep -q "^walled.qlv:.*error:" ||
+    fail "share of a level whose goal cannot be reached: status $STATUS, '$OUT'"
+{ cat fresh.qlv; head -c 70000 /dev/zero | tr '\0' ' '; } >long.qlv
+run share long.qlv
+[ "$STATUS" -eq 2 ] && [ "$OUT" = "long.qlv: cannot be shared: a link carries at most 65536 bytes, and the file is longer" ] ||
+    fail "share of a file over 65536 bytes: status $STATUS, '$OUT'"
+run share missing.qlv
+[ "$STATUS" -eq 2 ] && echo "$OUT" | grep -q "^missing.qlv: cannot be read" || fail "share of a missing file: status $STATUS"
+run share fresh.qlv --base "https://example.org/#top"
+[ "$STATUS" -eq 2 ] && [ -z "$OUT" ] && echo "$ERR" | grep -q "without a '#' part" || fail "share --base with '#': status $STATUS"
 
 echo "level tool: ok"

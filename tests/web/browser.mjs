@@ -1,7 +1,7 @@
 // What the browser tests share: the checks' tally, finding the browser,
 // serving a build folder on 127.0.0.1 and starting a headless browser; the
-// game's 320x240 pictures read from a canvas and compared pixel for pixel; a
-// drag; the game's page opened, its keys pressed and held, its screen read
+// game's 320x240 pictures read from a canvas or a BMP and compared pixel for
+// pixel; a drag; the game's page opened, its keys pressed and held, its screen read
 // and its play controls checked.
 // WEB_BROWSER chooses the browser: chromium (the default, through the DevTools
 // protocol) or firefox (Firefox ESR, through WebDriver BiDi).
@@ -75,11 +75,12 @@ export function Serve(folder, port = 0) {
   });
 }
 
-// The headless browser WEB_BROWSER names with a fresh profile, which the
-// caller removes. downloads: the folder a page's downloads go to, unasked.
-export async function Launch({ downloads } = {}) {
+// The headless browser WEB_BROWSER names (or `browser`: 'chromium' or
+// 'firefox') with a fresh profile, which the caller removes. downloads: the
+// folder a page's downloads go to, unasked.
+export async function Launch({ downloads, browser: name = BrowserName() } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'quorvel-web-profile-'));
-  if (BrowserName() === 'firefox') {
+  if (name === 'firefox') {
     const prefs = { 'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false };
     if (downloads) {
       Object.assign(prefs, {
@@ -146,6 +147,31 @@ export function Differences(a, b, boxes = []) {
     }
   }
   return { count, first };
+}
+
+// '' when two pictures are the same, else how they differ.
+export function FirstDifference(a, b) {
+  const { count, first } = Differences(a, b);
+  return count === 0 ? '' : `${count} pixels differ, first ${first}`;
+}
+
+// A BMP as SDL writes it (24 or 32 bits, bottom-up or top-down) as RGB.
+export function ReadBmp(file) {
+  const bmp = readFileSync(file);
+  const offset = bmp.readUInt32LE(10);
+  const width = bmp.readInt32LE(18);
+  const height = bmp.readInt32LE(22);
+  const bytes = bmp.readUInt16LE(28) / 8;
+  const pitch = Math.ceil((width * bytes) / 4) * 4;
+  const rgb = Buffer.alloc(width * Math.abs(height) * 3);
+  for (let y = 0; y < Math.abs(height); y++) {
+    const row = offset + (height > 0 ? Math.abs(height) - 1 - y : y) * pitch;
+    for (let x = 0; x < width; x++) {
+      const p = row + x * bytes;
+      rgb.set([bmp[p + 2], bmp[p + 1], bmp[p]], (y * width + x) * 3);
+    }
+  }
+  return rgb;
 }
 
 // Drags the mouse from one point of the page to another ({x, y} each) in a

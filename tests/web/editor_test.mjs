@@ -19,13 +19,20 @@
 //     screen, and Start comes back to the editor with the level still there;
 //   - in a phone-sized window nothing runs off the side;
 //   - the wall colours saved by the game's page are the preview's and the
-//     grid's.
+//     grid's;
+//   - a 3 MB file of random bytes, a 2 MB file of walls and a PNG are refused
+//     with a message (the PNG's first byte named as it is), the page goes on
+//     working and the next good file previews exactly;
+//   - Undo and Redo after a round trip through "Play this level";
+//   - a tool's key works before any click, and not in a text field;
+//   - at 390 x 844 the grid and the preview are both on screen after an edit.
 // Usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { CanvasRgb, Check, Differences, Drag, Failures, HEIGHT, Launch, Serve, Sleep, WIDTH } from './browser.mjs';
+import { CanvasRgb, Check, Differences, Drag, Failures, FirstDifference, HEIGHT, Launch, ReadBmp, Serve, Sleep,
+  WIDTH } from './browser.mjs';
 
 const [webFolder, gameFolder, levelsFolder, corridorFile] = process.argv.slice(2);
 if (!webFolder || !gameFolder || !levelsFolder || !corridorFile) {
@@ -38,31 +45,6 @@ const work = mkdtempSync(join(tmpdir(), 'quorvel-editor-test-'));
 
 function Tool(...args) {
   return spawnSync(tool, args, { cwd: work, encoding: 'utf8' });
-}
-
-// A BMP as SDL writes it (24 or 32 bits, bottom-up or top-down) as RGB.
-function ReadBmp(file) {
-  const bmp = readFileSync(file);
-  const offset = bmp.readUInt32LE(10);
-  const width = bmp.readInt32LE(18);
-  const height = bmp.readInt32LE(22);
-  const bytes = bmp.readUInt16LE(28) / 8;
-  const pitch = Math.ceil((width * bytes) / 4) * 4;
-  const rgb = Buffer.alloc(width * Math.abs(height) * 3);
-  for (let y = 0; y < Math.abs(height); y++) {
-    const row = offset + (height > 0 ? Math.abs(height) - 1 - y : y) * pitch;
-    for (let x = 0; x < width; x++) {
-      const p = row + x * bytes;
-      rgb.set([bmp[p + 2], bmp[p + 1], bmp[p]], (y * width + x) * 3);
-    }
-  }
-  return rgb;
-}
-
-// '' when two pictures are the same, else how they differ.
-function FirstDifference(a, b) {
-  const { count, first } = Differences(a, b);
-  return count === 0 ? '' : `${count} pixels differ, first ${first}`;
 }
 
 // Clicks (or starts a drag at) the middle of a grid cell, columns and rows from 1.
@@ -378,6 +360,103 @@ async function PlayerColours(page, address) {
   Check('the grid draws the corner wall in the first wall colour the preview uses', gridWall === '10,200,30', gridWall);
 }
 
+function StatusText(page) {
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+// Random bytes from a fixed seed, the same on every run.
+function NoiseBytes(size, seed) {
+  const bytes = Buffer.alloc(size);
+  let state = seed >>> 0;
+  for (let i = 0; i < size; i++) {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    bytes[i] = state >>> 24;
+  }
+  return bytes;
+}
+
+// Files the game's loader cannot use, each followed by a good one.
+async function LargeAndOddFiles(page, address) {
+  await OpenEditor(page, address);
+  const files = [
+    ['a 3 MB file of random bytes', 'noise.qlv', NoiseBytes(3 << 20, 23), /noise\.qlv: the game refuses this file: .*found ('.'|byte 0x..)/],
+    ['a 2 MB file of walls', 'walls.qlv', Buffer.alloc(2 << 20, 'X'), /walls\.qlv: the game refuses this file: .*found 'X'/],
+    ['a PNG', 'picture.qlv', Buffer.concat([Buffer.from([0x89]), Buffer.from('PNG\r\n\x1a\n\0\0\0\rIHDR', 'binary')]),
+      /picture\.qlv: the game refuses this file: .*found byte 0x89/],
+  ];
+  for (const [what, name, bytes, words] of files) {
+    const file = join(work, name);
+    writeFileSync(file, bytes);
+    const held = await page.evaluate(() => LevelText());
+    await OpenFile(page, file);
+    const status = await StatusText(page);
+    Check(`${what} is refused with a message`, words.test(status), status);
+    Check(`... and the editor keeps its level`, (await page.evaluate(() => LevelText())) === held);
+    await OpenFile(page, corridorFile);
+    await ComparePreview(page, corridorFile, null, `the corridor opened after ${what}`);
+  }
+}
+
+// Undo and Redo come back from "Play this level".
+async function UndoAcrossPlay(page, address) {
+  await OpenEditor(page, address);
+  await OpenFile(page, corridorFile);
+  const opened = await page.evaluate(() => LevelText());
+  await page.keyboard.press('2');
+  await ClickCell(page, 1, 1);
+  const edited = await page.evaluate(() => LevelText());
+  Check('a floor drawn on the corner changes the level', edited !== opened);
+  await Promise.all([page.waitForNavigation(), page.click('#play')]);
+  await page.waitForFunction(() => document.getElementById('loading').hidden, { timeout: 15000 });
+  await Sleep(300);
+  const back = page.waitForNavigation({ timeout: 10000 }).then(() => true, () => false);
+  await page.keyboard.down('Enter');
+  await Sleep(200);
+  await page.keyboard.up('Enter');
+  Check('Start in play goes back to the editor', (await back) && page.url().endsWith('editor.html'), page.url());
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+  Check('back from play, the editor holds the edited level', (await page.evaluate(() => LevelText())) === edited);
+  await page.click('#undo');
+  Check('back from play, Undo takes the edit back', (await page.evaluate(() => LevelText())) === opened);
+  await page.click('#redo');
+  Check('... and Redo brings it again', (await page.evaluate(() => LevelText())) === edited);
+}
+
+// A fresh tab: the goal's key, then the first click puts the goal there.
+async function ToolKeyFirst(browser, address) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1200, height: 800 });
+  await OpenEditor(page, address);
+  await page.keyboard.press('4');
+  await ClickCell(page, 5, 4);
+  const header = (await page.evaluate(() => LevelText())).split('\n').slice(5, 7).join(',');
+  Check('the goal\'s key pressed before any click, the first click moves the goal', header === '5,4', header);
+  await page.click('#file-name');
+  await page.keyboard.press('1');
+  Check('a tool\'s key typed in a text field does not change the tool',
+    await page.evaluate(() => document.querySelector('input[name=tool][value=goal]').checked));
+  await page.close();
+}
+
+// A phone: after an edit, the grid and the preview are both wholly on screen.
+async function PhoneWindow(browser, address) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 390, height: 844 });
+  await OpenEditor(page, address);
+  for (const file of [null, resolve(levelsFolder, 'lvl24.qlv'), corridorFile]) {
+    if (file !== null) await OpenFile(page, file);
+    await page.keyboard.press('1');
+    await ClickCell(page, 2, 2);
+    const seen = await page.evaluate(() => ['grid', 'preview'].map((id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth && box.height > 100;
+    }));
+    Check(`at 390 x 844 the grid and the preview are both on screen after an edit (${file || 'a new level'})`,
+      seen[0] && seen[1], JSON.stringify(seen));
+  }
+  await page.close();
+}
+
 const [server, address] = await Serve(webFolder);
 const { browser, profile } = await Launch({ downloads: work });
 try {
@@ -391,7 +470,11 @@ try {
   await ShippedLevels(page, address);
   await PlayCorridor(page, address);
   await SmallWindow(page, address);
+  await LargeAndOddFiles(page, address);
+  await UndoAcrossPlay(page, address);
   await PlayerColours(page, address);
+  await ToolKeyFirst(browser, address);
+  await PhoneWindow(browser, address);
   Check('the pages reported no errors', problems.length === 0, problems.join(' | '));
 } catch (error) {
   Check('the editor test ran to its end', false, error.stack || String(error));

@@ -11,6 +11,7 @@
 #include "base/screen.h"
 #include "base/settings.h"
 #include "maze/level.h"
+#include "maze/level_link.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/generate.h"
 #include "quorvel-level/loaded.h"
@@ -25,10 +26,13 @@
 
 namespace {
 
+std::string pageBytes;  // what the page hands over, and what goes back
 std::unique_ptr<LoadedLevel> checkedLevel;
 std::string checkText;
 std::string newText;
 std::string problemText;
+std::string linkText;
+std::string linkProblem;
 std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT * 4> framePixels;
 
 std::string Quoted(const std::string& text) {
@@ -48,14 +52,43 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
+// The first size bytes the page wrote, or none for a size out of range.
+std::string PageBytes(int32_t size) {
+    if (size < 0 || static_cast<size_t>(size) > pageBytes.size()) return "";
+    return pageBytes.substr(0, static_cast<size_t>(size));
+}
+
 }  // namespace
 
 extern "C" {
 
-EDITOR_EXPORT const char* EditorCheck(const char* text) {
+EDITOR_EXPORT uint8_t* EditorBytes(int32_t size) {
+    if (size < 0 || size > EDITOR_MAX_BYTES) return nullptr;
+    pageBytes.assign(static_cast<size_t>(size), '\0');
+    return reinterpret_cast<uint8_t*>(&pageBytes[0]);
+}
+
+EDITOR_EXPORT const char* EditorLink(int32_t size) {
+    linkText = LevelLink(PageBytes(size).substr(0, MAX_LEVEL_FILE_BYTES));
+    return linkText.c_str();
+}
+
+EDITOR_EXPORT int32_t EditorReadLink(int32_t size) {
+    std::string bytes;
+    linkProblem = ReadLevelLink(PageBytes(size), &bytes);
+    if (!linkProblem.empty()) return -1;
+    pageBytes = bytes;
+    return static_cast<int32_t>(pageBytes.size());
+}
+
+EDITOR_EXPORT const char* EditorLinkProblem() {
+    return linkProblem.c_str();
+}
+
+EDITOR_EXPORT const char* EditorCheck(int32_t size) {
     checkedLevel.reset();
     std::string error;
-    checkedLevel = LoadTextAsFirstLevel("level", text, &error);
+    checkedLevel = LoadTextAsFirstLevel("level", PageBytes(size), &error);
     if (checkedLevel == nullptr) {
         checkText = "{\"refused\":true,\"summary\":" + Quoted(error) + ",\"findings\":[]}";
         return checkText.c_str();

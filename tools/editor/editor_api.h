@@ -6,16 +6,39 @@
 
 #include <cstdint>
 
+// The most EditorBytes holds: a link of the longest level file, and more.
+constexpr int32_t EDITOR_MAX_BYTES = 262144;
+
 extern "C" {
 
-// Checks level file text as `quorvel-level check` does. Returns JSON:
+// Room for size bytes that the page writes in before a call that reads them
+// (EditorCheck, EditorLink, EditorReadLink); returns where, or null for a
+// size below 0 or above EDITOR_MAX_BYTES. Valid until the next call of any
+// of these four.
+uint8_t* EditorBytes(int32_t size);
+
+// Checks the size bytes at EditorBytes as `quorvel-level check` checks a
+// file of them; as the tool, it looks at no more than 65536, and a page that
+// hands over one byte more says so that the file goes on. Returns JSON:
 // {"refused":bool, "width":n, "height":n (the file's rows), "steps":n,
 //  "errors":n, "warnings":n, "start":[x,y,angle], "goal":[x,y] (world
 //  units), "summary":"...", "cells":"X0?..." (the file's rows as loaded: X
 //  wall, 0 floor, ? never written), "findings":[{"severity":"error"|"warning",
 //  "line":n, "column":n, "message":"..."}...]} (line 0: no one place).
 // The checked level stays loaded for EditorRender.
-const char* EditorCheck(const char* text);
+const char* EditorCheck(int32_t size);
+
+// The level link ("#level=...") of the size bytes at EditorBytes, as
+// `quorvel-level share` prints it for a file of those bytes.
+const char* EditorLink(int32_t size);
+
+// Reads the level link of size characters at EditorBytes (the page's address
+// from '#'). Returns the size of the level file it carries, whose bytes are
+// then at EditorBytes, or -1 (EditorLinkProblem then says why).
+int32_t EditorReadLink(int32_t size);
+
+// Why the last EditorReadLink gave -1, in words that follow "This link".
+const char* EditorLinkProblem();
 
 // Draws the frame of play of the last checked level from (x, y) facing
 // angle, as the game would, into a 320x240 RGBA picture (4 bytes a pixel,

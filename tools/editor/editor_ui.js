@@ -7,6 +7,11 @@ const HEADER_LINES = 7;     // the editor writes one header value per line
 const PLAY_LEVEL_KEY = 'quorvel-play-level';
 const EDITOR_LEVEL_KEY = 'quorvel-editor-level';
 const HISTORY_STEPS = 200;  // edits kept for Undo; the oldest go first
+const HISTORY_KEY = 'quorvel-editor-history';
+// The most of a file the editor reads, as the level tool: the game reads the
+// header and at most 2047 characters after it.
+const MAX_FILE_BYTES = 65536;
+const EDITOR_MAX_BYTES = 262144;  // what the module takes at once (editor_api.h)
 
 // The largest height the game holds and reads whole for a width: the game's
 // cell store (its rule comes from the module), and with LF line ends a file
@@ -92,10 +97,13 @@ function Clamp(value, low, high) {
 }
 
 // Takes the level as the game loads it: what the game does with the file is
-// what the grid shows. Returns the check report, or null when the game
-// refuses the file (the grid then stays as it was).
+// what the grid shows. Returns {loaded: the check report}, or {refused: it}
+// when the game refuses the file (the grid then stays as it was).
 function LoadText(text) {
-    const report = JSON.parse(editor.api.check(text));
+    return LoadReport(JSON.parse(editor.api.check(text)));
+}
+
+function LoadReport(report) {
     if (report.refused) return {refused: report};
     const {width, height} = report;
     const walls = [];
@@ -170,7 +178,10 @@ function ShowChecks(report) {
 function CellPixels() {
     const area = document.getElementById('maze');
     const room = Math.max(area.clientWidth - 8, 120);
-    const tall = Math.max(window.innerHeight - 120, 160);
+    // On a narrow window the preview is under the grid: room is kept for it.
+    const under = window.matchMedia('(max-width: 700px)').matches
+        ? document.querySelector('#side figure').getBoundingClientRect().height + 12 : 0;
+    const tall = Math.max(window.innerHeight - 120 - under, 160);
     return Clamp(Math.floor(Math.min(room / editor.width, tall / editor.height)), 4, 64);
 }
 
@@ -483,10 +494,12 @@ function ShowTraps() {
     document.getElementById('opened-title').hidden = editor.opened.length === 0;
 }
 
-function OpenText(text, name) {
-    const result = LoadText(text);
+// Opens a file's check report as the level, named name; what says where it
+// came from ("ring.qlv", "the link's level").
+function OpenReport(report, name, what) {
+    const result = LoadReport(report);
     if (result.refused) {
-        Status(`${name}: the game refuses this file: ${result.refused.findings.map((f) => f.message).join('; ') ||
+        Status(`${what}: the game refuses this file: ${result.refused.findings.map((f) => f.message).join('; ') ||
             result.refused.summary}`);
         return;
     }
@@ -494,9 +507,54 @@ function OpenText(text, name) {
     // What the game made of the file as it stood; the grid shows what it loaded.
     editor.opened = result.loaded.findings;
     editor.openedName = name;
-    Status(editor.opened.length === 0 ? `Opened ${name}.`
-        : `Opened ${name} as the game loads it; what the check found in the file as it stood is listed below.`);
+    Status(editor.opened.length === 0 ? `Opened ${what}.`
+        : `Opened ${what} as the game loads it; what the check found in the file as it stood is listed below.`);
     Refresh();
+}
+
+// A file from the author's disk: its bytes as they are (a binary file's
+// first byte is named as it is), and no more of them than the level tool
+// reads, whatever the file's size.
+function OpenFile(file) {
+    file.slice(0, MAX_FILE_BYTES + 1).arrayBuffer().then((buffer) => {
+        // One byte past them tells the check that the file goes on; it says
+        // what the game would make of the rest.
+        const report = JSON.parse(editor.api.checkBytes(new Uint8Array(buffer)));
+        Edit(() => OpenReport(report, file.name, file.name));
+    }).catch((error) => Status(`${file.name} cannot be read: ${error.message}`));
+}
+
+// The level a link carries (the page's address from '#').
+function OpenLink(link) {
+    const result = editor.api.readLink(link);
+    if (result.problem !== undefined) {
+        Status(`This link ${result.problem}; the editor keeps the level it had.`);
+        return;
+    }
+    Edit(() => OpenReport(result.report, 'level.qlv', 'the link\'s level'));
+}
+
+// The links of the level as it stands: to the game's page, which plays it,
+// and to this page; the game's link goes to the clipboard.
+function Share() {
+    const text = LevelText();
+    const link = editor.api.link(text);
+    const game = new URL('index.html', location.href).href + link;
+    const page = location.href.split('#')[0] + link;
+    const gameField = document.getElementById('share-game');
+    gameField.value = game;
+    document.getElementById('share-editor').value = page;
+    const panel = document.getElementById('share-panel');
+    panel.hidden = false;
+    panel.scrollIntoView({block: 'nearest'});
+    const report = JSON.parse(editor.api.check(text));
+    const errors = report.errors > 0 ? ` The checks find ${report.errors} error(s): the level may not be winnable.` : '';
+    const copy = navigator.clipboard ? navigator.clipboard.writeText(game) : Promise.reject(new Error('no clipboard'));
+    copy.then(() => Status(`Copied the game's link to the clipboard (${game.length} characters).${errors}`), () => {
+        gameField.select();
+        Status((document.execCommand('copy') ? 'Copied the game\'s link to the clipboard.'
+            : 'This browser lets no page copy: select the game\'s link under Share and copy it.') + errors);
+    });
 }
 
 function Save() {
@@ -517,7 +575,58 @@ function Play() {
         Status('This browser keeps no session storage, so the level cannot be handed to the game.');
         return;
     }
+    KeepHistory();
     location.href = 'index.html?level=editor';
+}
+
+// --- the history across pages --------------------------------------------
+
+// The history as it goes into session storage: each row of walls as text.
+function PackSnapshot(snapshot) {
+    return {...snapshot, walls: snapshot.walls.map((line) => line.map((wall) => (wall ? 'X' : '0')).join(''))};
+}
+
+function UnpackSnapshot(packed) {
+    return {...packed, walls: packed.walls.map((line) => [...line].map((cell) => cell === 'X'))};
+}
+
+// Keeps Undo and Redo for this tab, for when the page is opened again
+// (Play this level and back, a reload); the oldest steps go first when the
+// storage is full.
+function KeepHistory() {
+    EndStroke();
+    for (let keep = editor.undo.length; ; keep = Math.floor(keep / 2)) {
+        try {
+            sessionStorage.setItem(HISTORY_KEY, JSON.stringify({
+                level: LevelText(),
+                undo: editor.undo.slice(editor.undo.length - keep).map(PackSnapshot),
+                redo: keep === editor.undo.length ? editor.redo.map(PackSnapshot) : [],
+            }));
+            return;
+        } catch (e) {
+            if (keep === 0) return;  // no storage: the history lasts as long as the page
+        }
+    }
+}
+
+// The history kept for the level the page opened with.
+function RestoreHistory(text) {
+    try {
+        const kept = JSON.parse(sessionStorage.getItem(HISTORY_KEY) || 'null');
+        if (kept === null || kept.level !== text) return;
+        editor.undo = kept.undo.map(UnpackSnapshot);
+        editor.redo = kept.redo.map(UnpackSnapshot);
+    } catch (e) {
+        editor.undo = [];
+        editor.redo = [];
+    }
+}
+
+// True for a field that takes typed text, where keys are the field's.
+function InTextField(target) {
+    if (target instanceof HTMLTextAreaElement || (target instanceof HTMLElement && target.isContentEditable)) return true;
+    return target instanceof HTMLInputElement &&
+        !['radio', 'checkbox', 'button', 'submit', 'reset', 'file', 'range', 'color'].includes(target.type);
 }
 
 function Wire() {
@@ -544,7 +653,6 @@ function Wire() {
     grid.addEventListener('lostpointercapture', EndStroke);
     grid.addEventListener('keydown', (event) => {
         const moves = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
-        const tools = {1: 'wall', 2: 'floor', 3: 'start', 4: 'goal', 5: 'look'};
         const {column, row} = editor.cursor;
         if (event.key in moves) {
             const [dc, dr] = moves[event.key];
@@ -557,11 +665,16 @@ function Wire() {
             Refresh();
         } else if (event.key === 'Enter') {
             Edit(() => ApplyTool(column, row, false));
-        } else if (event.key in tools) {
-            SetTool(tools[event.key]);
         } else {
             return;
         }
+        event.preventDefault();
+    });
+    // The tools' keys work wherever the focus is, but in a text field.
+    document.addEventListener('keydown', (event) => {
+        const tools = {1: 'wall', 2: 'floor', 3: 'start', 4: 'goal', 5: 'look'};
+        if (event.ctrlKey || event.metaKey || event.altKey || InTextField(event.target) || !(event.key in tools)) return;
+        SetTool(tools[event.key]);
         event.preventDefault();
     });
     for (const input of document.querySelectorAll('input[name=tool]')) {
@@ -611,18 +724,20 @@ function Wire() {
     document.getElementById('open').addEventListener('change', (event) => {
         const file = event.target.files[0];
         if (file === undefined) return;
-        file.text().then((text) => Edit(() => OpenText(text, file.name)));
+        OpenFile(file);
         event.target.value = '';
     });
     document.getElementById('save').addEventListener('click', Save);
     document.getElementById('play').addEventListener('click', Play);
+    document.getElementById('share').addEventListener('click', Share);
+    window.addEventListener('pagehide', KeepHistory);
     document.getElementById('undo').addEventListener('click', Undo);
     document.getElementById('redo').addEventListener('click', Redo);
     // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, except in a text field,
     // which keeps its own undo.
     document.addEventListener('keydown', (event) => {
         if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
-        if (event.target instanceof HTMLInputElement && ['text', 'number'].includes(event.target.type)) return;
+        if (InTextField(event.target)) return;
         const key = event.key.toLowerCase();
         if (key === 'z' && !event.shiftKey) Undo();
         else if ((key === 'z' && event.shiftKey) || (key === 'y' && !event.shiftKey)) Redo();
@@ -662,9 +777,37 @@ var Module = {
     onRuntimeInitialized: () => Start(Module),
 };
 
+// Hands bytes to the module (editor_api.h's EditorBytes).
+function PutBytes(module, bytes) {
+    const at = module.ccall('EditorBytes', 'number', ['number'], [bytes.length]);
+    if (at === 0) throw new Error(`${bytes.length} bytes are more than the editor takes`);
+    module.HEAPU8.set(bytes, at);
+}
+
 function Start(module) {
+    const check = module.cwrap('EditorCheck', 'string', ['number']);
+    const link = module.cwrap('EditorLink', 'string', ['number']);
+    const readLink = module.cwrap('EditorReadLink', 'number', ['number']);
+    const linkProblem = module.cwrap('EditorLinkProblem', 'string', []);
+    const encode = (text) => new TextEncoder().encode(text);
     editor.api = {
-        check: module.cwrap('EditorCheck', 'string', ['string']),
+        checkBytes: (bytes) => {
+            PutBytes(module, bytes);
+            return check(bytes.length);
+        },
+        check: (text) => editor.api.checkBytes(encode(text)),
+        link: (text) => {
+            const bytes = encode(text);
+            PutBytes(module, bytes);
+            return link(bytes.length);
+        },
+        // {report} of the level a link carries, or {problem}.
+        readLink: (text) => {
+            const bytes = encode(text).subarray(0, EDITOR_MAX_BYTES);
+            PutBytes(module, bytes);
+            const size = readLink(bytes.length);
+            return size < 0 ? {problem: linkProblem()} : {report: JSON.parse(check(size))};
+        },
         render: module.cwrap('EditorRender', 'number', ['number', 'number', 'number', 'number', 'number']),
         newLevel: module.cwrap('EditorNewLevel', 'string', ['number', 'number', 'number']),
         sizeProblem: module.cwrap('EditorSizeProblem', 'string', ['number', 'number']),
@@ -684,9 +827,17 @@ function Start(module) {
     }
     if (restored === null || LoadText(restored).refused) {
         editor.walls = BlankLevel(editor.width, editor.height);
+    } else {
+        RestoreHistory(restored);
     }
     Refresh();
     ShowHistory();
     Status(assets ? 'Ready.' : 'Ready (the font or the compass pictures are missing: the preview is drawn without them).');
+    // editor.html#level=...: the link's level, one step of the history; the
+    // address then drops the link, so that a reload keeps the edits made since.
+    if (location.hash.startsWith('#level')) {
+        OpenLink(location.hash);
+        history.replaceState(null, '', location.pathname + location.search);
+    }
     document.body.dataset.ready = 'true';
 }

@@ -19,6 +19,7 @@
 #include "base/files.h"
 #include "base/settings.h"
 #include "base/version.h"
+#include "maze/level_link.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/generate.h"
 #include "quorvel-level/loaded.h"
@@ -46,6 +47,7 @@ const char* const MAIN_HELP =
     "  map FILE [--bmp OUT]     the maze as the game holds it after loading, as text\n"
     "  render FILE -o OUT.bmp   one frame of play from the start, as a picture\n"
     "  new W H [-o FILE]        a new solvable level of W x H cells\n"
+    "  share FILE [--base URL]  a link that opens the level in the game's browser page\n"
     "\n"
     "'quorvel-level help COMMAND' or 'quorvel-level COMMAND --help' tells more;\n"
     "'quorvel-level --version' names the version.\n";
@@ -110,6 +112,21 @@ const char* const NEW_HELP =
     "Exit status: 0 written, 2 a size that cannot be made, bad usage or a file that\n"
     "cannot be written.\n";
 
+const char* const SHARE_HELP =
+    "usage: quorvel-level share FILE [--base URL]\n"
+    "Prints a link that carries the level file, byte for byte: '#level=' and the\n"
+    "file compressed with raw DEFLATE, in base64url. Opened on the game's browser\n"
+    "page (index.html) it plays the level at once; on the level editor's page\n"
+    "(editor.html) it opens the level for editing. The editor's Share gives the\n"
+    "same link for the same file.\n"
+    "  --base URL   the address of the game's page to put in front, e.g.\n"
+    "               https://example.org/quorvel/index.html (without, only the\n"
+    "               part from '#level=' on is printed)\n"
+    "The file is checked first: a file with errors gives them, as check does, and\n"
+    "no link; warnings go to standard error. A link carries at most 65536 bytes.\n"
+    "Exit status: 0 printed, 1 errors in the level, 2 bad usage or a file that\n"
+    "cannot be read or is too long to share.\n";
+
 int Usage(const std::string& command, const std::string& problem) {
     const std::string help = command.empty() ? "quorvel-level --help" : "quorvel-level " + command + " --help";
     std::fprintf(stderr, "quorvel-level%s%s: %s (see '%s')\n", command.empty() ? "" : " ", command.c_str(),
@@ -123,7 +140,7 @@ bool IsHelp(const std::string& arg) {
 
 // The options a command takes: a switch (no value) or one that takes the
 // next argument.
-enum class OptionValue { None, FileName, Number };
+enum class OptionValue { None, FileName, Number, Address };
 
 struct OptionSpec {
     const char* name;
@@ -135,6 +152,7 @@ const std::vector<OptionSpec> MAP_OPTIONS = {{"--bmp", OptionValue::FileName}};
 const std::vector<OptionSpec> RENDER_OPTIONS = {{"-o", OptionValue::FileName},   {"--x", OptionValue::Number},
                                                 {"--y", OptionValue::Number},    {"--angle", OptionValue::Number},
                                                 {"--stats", OptionValue::None},  {"--no-compass", OptionValue::None}};
+const std::vector<OptionSpec> SHARE_OPTIONS = {{"--base", OptionValue::Address}};
 const std::vector<OptionSpec> NEW_OPTIONS = {{"--seed", OptionValue::Number}, {"-o", OptionValue::FileName}};
 
 struct CommandLine {
@@ -171,7 +189,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, const std::ve
             line->options[arg] = "";
             continue;
         }
-        const char* needs = found->value == OptionValue::FileName ? " needs a file name" : " needs a whole number";
+        const char* needs = found->value == OptionValue::FileName ? " needs a file name"
+                            : found->value == OptionValue::Address ? " needs an address"
+                                                                    : " needs a whole number";
         if (i + 1 >= args.size() || args[i + 1].empty()) return arg + needs;
         line->options[arg] = args[++i];
     }
@@ -412,6 +432,42 @@ int New(const std::vector<std::string>& args) {
     return WriteOutput("new", line.Value("-o"), text.data(), text.size()) ? STATUS_OK : STATUS_USAGE;
 }
 
+int Share(const std::vector<std::string>& args) {
+    CommandLine line;
+    std::string file;
+    std::string problem = ParseCommandLine(args, SHARE_OPTIONS, &line);
+    if (line.help && problem.empty()) {
+        std::fputs(SHARE_HELP, stdout);
+        return STATUS_OK;
+    }
+    if (problem.empty()) problem = OneLevelFile(line, &file);
+    const std::string base = line.Value("--base");
+    if (problem.empty() && base.find('#') != std::string::npos) {
+        problem = "--base is the page's address without a '#' part, not '" + base + "'";
+    }
+    if (!problem.empty()) return Usage("share", problem);
+    std::string error;
+    std::unique_ptr<LoadedLevel> loaded = LoadAsFirstLevel(file, &error);
+    if (loaded == nullptr) {
+        std::printf("%s: %s\n", file.c_str(), error.c_str());
+        return STATUS_USAGE;
+    }
+    if (loaded->cutShort) {
+        std::printf("%s: cannot be shared: a link carries at most %zu bytes, and the file is longer\n", file.c_str(),
+                    MAX_LEVEL_FILE_BYTES);
+        return STATUS_USAGE;
+    }
+    const CheckResult result = CheckLevel(*loaded);
+    if (result.ErrorCount() > 0) {
+        for (const Finding& finding : result.findings) std::printf("%s\n", FormatFinding(*loaded, finding).c_str());
+        std::printf("%s\n", SummaryLine(*loaded, result).c_str());
+        return STATUS_PROBLEM;
+    }
+    for (const Finding& finding : result.findings) std::fprintf(stderr, "%s\n", FormatFinding(*loaded, finding).c_str());
+    std::printf("%s%s\n", base.c_str(), LevelLink(loaded->text).c_str());
+    return STATUS_OK;
+}
+
 }  // namespace
 
 int RunLevelTool(int argc, char** argv) {
@@ -435,7 +491,7 @@ int RunLevelTool(int argc, char** argv) {
             return STATUS_OK;
         }
         const std::string topic = args[0];
-        if (topic != "check" && topic != "map" && topic != "render" && topic != "new") {
+        if (topic != "check" && topic != "map" && topic != "render" && topic != "new" && topic != "share") {
             return Usage("", "no command '" + topic + "'");
         }
         return RunLevelToolCommand(topic, {"--help"});
@@ -449,6 +505,7 @@ int RunLevelToolCommand(const std::string& command, const std::vector<std::strin
     else if (command == "map") status = Map(args);
     else if (command == "render") status = Render(args);
     else if (command == "new") status = New(args);
+    else if (command == "share") status = Share(args);
     else status = Usage("", "no command '" + command + "'");
     std::fflush(stdout);
     return status;

@@ -40,12 +40,19 @@ bool ReadLevelFile(const std::string& path, std::string* text, bool* cutShort, s
     return true;
 }
 
+// A stream that reads text. Some C libraries (the browser build's) open no
+// memory stream of 0 bytes, and an empty file is one: an empty temporary
+// file stands in.
+std::FILE* OpenText(std::string* text) {
+    return text->empty() ? std::tmpfile() : fmemopen(&(*text)[0], text->size(), "rb");
+}
+
 // The header as the loader scans it, with where each field begins. Returns
 // where the scan stopped: the body's start when all seven parsed.
 long FindHeaderFields(LoadedLevel* loaded) {
     loaded->fieldStart.fill(-1);
     loaded->header.fill(0);
-    std::FILE* file = fmemopen(&loaded->text[0], loaded->text.size(), "rb");
+    std::FILE* file = OpenText(&loaded->text);
     if (file == nullptr) return 0;
     for (int i = 0; i < HEADER_FIELDS; ++i) {
         SkipWhiteSpace(file);
@@ -92,13 +99,13 @@ std::unique_ptr<LoadedLevel> LoadBytes(const std::string& path, std::string text
     // A first load: the records as the game starts with them.
     Level = LevelRecord{};
     Player = PlayerRecord{};
-    std::FILE* bytes = fmemopen(&loaded->text[0], loaded->text.size(), "rb");
-    if (bytes == nullptr) {
+    std::FILE* stream = OpenText(&loaded->text);
+    if (stream == nullptr) {
         *error = std::string("cannot be read: ") + std::strerror(errno);
         return nullptr;
     }
-    loaded->report = LoadLevelFrom(bytes);
-    std::fclose(bytes);
+    loaded->report = LoadLevelFrom(stream);
+    std::fclose(stream);
     const long headerEnd = FindHeaderFields(loaded.get());
     // Past what was read the game would go on reading from the file: its
     // load could differ from this one.

@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "maze/level.h"
-
-// The most of a file the tool reads. The game reads the header and at most
-// 2047 body characters; the rest is room for what check says about cells
-// past the read length.
-constexpr size_t MAX_LEVEL_FILE_BYTES = 65536;
+#include "maze/level_link.h"  // MAX_LEVEL_FILE_BYTES: the most of a file the tool reads
 
 struct FilePosition {
     int line;    // from 1
@@ -53,7 +49,8 @@ struct LoadedLevel {
 // or when the game would read past what the tool reads.
 std::unique_ptr<LoadedLevel> LoadAsFirstLevel(const std::string& path, std::string* error);
 
-// The same for a file's bytes already in memory (the level editor's text),
-// named path in what the tool says; only the first MAX_LEVEL_FILE_BYTES of
-// text count, as if the file were read.
+// The same for a file's bytes already in memory (the level editor's), named
+// path in what the tool says; only the first MAX_LEVEL_FILE_BYTES of text
+// count, as if the file were read (a page that reads one byte more tells so
+// that the file goes on).
 std::unique_ptr<LoadedLevel> LoadTextAsFirstLevel(const std::string& path, std::string text, std::string* error);

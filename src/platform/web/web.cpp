@@ -16,6 +16,7 @@
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/web/web_draw.h"
+#include "platform/web/web_link.h"
 #include "platform/web/web_pad.h"
 #include "shell/game.h"
 
@@ -170,6 +171,14 @@ int main() {
         PlayRandomMaze();
         BackToEditor();
         for (;;) emscripten_sleep(IDLE_MILLISECONDS);  // until the editor's page replaces this one
+    }
+    if (PutLinkedLevelInPlace()) {
+        // A level link: straight into its level; Start leaves for the game's
+        // own page, splash, menu and shipped levels.
+        StartUp();
+        PlayRandomMaze();
+        LeaveLinkedLevel();
+        for (;;) emscripten_sleep(IDLE_MILLISECONDS);  // until the page is opened afresh
     }
     GameMain();
     PlatformQuit(0);
