@@ -169,7 +169,9 @@ async function Run(address) {
         'Quorvel/arrow5.bmp: picture not loaded (8-bit run-length coding declared for a 24-bit picture); it will not be drawn',
       hostileErrors.join(' | '));
 
-    // Escape quits: the closing screen replaces the canvas.
+    // Escape quits: the closing screen replaces the canvas. The page is
+    // brought back in front first, as a hidden page's game waits.
+    await player.bringToFront();
     await Press(player, 'Escape');
     const ended = await player.waitForFunction(() => !document.getElementById('ended').hidden &&
       document.getElementById('screen').hidden, { timeout: 5000 }).then(() => true, () => false);

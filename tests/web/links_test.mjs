@@ -199,8 +199,16 @@ async function EditorByLink(browser, address) {
     !/error/.test(copied), copied);
 
   // A wall on the start (column 2, row 6): shared all the same, with a word.
-  await page.mouse.click(box.x + (1.5 * box.w) / 11, box.y + (5.5 * box.h) / 7);
+  // Share scrolled its links into view, so the grid is found again.
+  const moved = await page.evaluate(() => {
+    const r = document.getElementById('grid').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  await page.mouse.click(moved.x + (1.5 * moved.w) / 11, moved.y + (5.5 * moved.h) / 7);
   await page.click('#share');
+  // The status line is written once the clipboard has taken the link.
+  await page.waitForFunction(() => /error/.test(document.getElementById('status').textContent), { timeout: 5000 })
+    .catch(() => {});
   const faulty = await page.evaluate(() => ({ game: document.getElementById('share-game').value, text: LevelText(),
     status: document.getElementById('status').textContent }));
   const faultyPayload = faulty.game.split('#level=')[1] || '';
