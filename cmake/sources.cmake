@@ -17,7 +17,7 @@ endfunction()
 
 # The core: the base, the rooms, the spine and the key and gamepad tables
 # every platform shares. Every build links exactly these.
-quorvel_sources(QUORVEL_BASE_SOURCES base deflate.cpp files.cpp pictures.cpp scan.cpp screen.cpp settings.cpp text.cpp)
+quorvel_sources(QUORVEL_BASE_SOURCES base deflate.cpp files.cpp font_layout.cpp pictures.cpp scan.cpp screen.cpp settings.cpp text.cpp)
 quorvel_sources(QUORVEL_VIEW_SOURCES view angles.cpp frame.cpp raycast.cpp)
 quorvel_sources(QUORVEL_MAZE_SOURCES maze level.cpp level_link.cpp play.cpp selection.cpp)
 quorvel_sources(QUORVEL_MENU_SOURCES menu menu.cpp)

@@ -257,10 +257,20 @@ std::string WithoutOutlines(std::string font, const char* characters) {
     return font;
 }
 
+// The font with every glyph's advance set to nothing, so that its kerning
+// alone moves the pen, and moves it back for pairs such as "Yo".
+std::string WithoutAdvances(std::string font) {
+    const uint32_t metrics = Big16(font, TableAt(font, "hhea") + 34);
+    const size_t hmtx = TableAt(font, "hmtx");
+    for (uint32_t glyph = 0; glyph < metrics; ++glyph) PutBig16(&font, hmtx + 4 * glyph, 0);
+    return font;
+}
+
 }  // namespace
 
-// A font that opens but cannot draw every character of the game's texts, or
-// draws them dot-sized or huge, is refused in one line, and no text is drawn.
+// A font that opens but cannot draw every character of the game's texts,
+// draws them dot-sized or huge, or spaces them so that a text would be
+// written outside its own picture, is refused in one line, and no text is drawn.
 TEST_F(TextTest, AFontThatCannotDrawTheGamesTextsIsRefused) {
     const std::string good = ReadFile("Quorvel/arial.ttf");
     struct Case {
@@ -273,6 +283,7 @@ TEST_F(TextTest, AFontThatCannotDrawTheGamesTextsIsRefused) {
         {"lost 'V' and ':' (the stats' \"View:\")", WithoutOutlines(good, "V:"), "it cannot draw \":V\""},
         {"units per em 16384: dot-sized", WithUnitsPerEm(good, 16384), "too small to read"},
         {"units per em 64: huge", WithUnitsPerEm(good, 64), "far too large"},
+        {"no advances: kerning sends the pen back", WithoutAdvances(good), "left of where the text starts"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "base/font_layout.h"
 
 TTF_Font* currentFont = nullptr;
 
@@ -124,6 +125,7 @@ TTF_Font* OpenFont(Uint8 size, const char** why) {
         return nullptr;
     }
     fontRefusal = FontRefusal(font, size);
+    if (fontRefusal.empty()) fontRefusal = FontLayoutRefusal(font, FONT_PATH, size);
     if (!fontRefusal.empty()) {
         TTF_CloseFont(font);
         *why = fontRefusal.c_str();

@@ -36,8 +36,9 @@ std::string FontRefusal(TTF_Font* font, Uint8 size);
 
 // Makes "Quorvel/arial.ttf" at size points the current font and closes the
 // one that was current. Only a regular file is opened, and a font must pass
-// FontRefusal (a file cut short or damaged may open and draw nothing, or
-// not every letter). A font that cannot be used leaves no current font and
+// FontRefusal and FontLayoutRefusal (a file cut short or damaged may open
+// and draw nothing, or not every letter, or space its letters so that
+// SDL_ttf would write outside a text's picture). A font that cannot be used leaves no current font and
 // is reported in one line on standard error, once for as long as it stays
 // broken.
 void SetFontSize(Uint8 size);

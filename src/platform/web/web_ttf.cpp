@@ -189,6 +189,20 @@ void TTF_CloseFont(TTF_Font* font) {
     std::free(font);
 }
 
+// A Latin-1 character's box and advance, as SDL_ttf reports them; -1 for
+// one the browser build's texts cannot hold or the font cannot load.
+int TTF_GlyphMetrics(TTF_Font* font, Uint16 ch, int* minx, int* maxx, int* miny, int* maxy, int* advance) {
+    if (font == nullptr || ch > 0xFF) return -1;
+    const Glyph* glyph = FindGlyph(font, static_cast<unsigned char>(ch));
+    if (glyph == nullptr) return -1;
+    if (minx != nullptr) *minx = glyph->minx;
+    if (maxx != nullptr) *maxx = glyph->maxx;
+    if (miny != nullptr) *miny = glyph->miny;
+    if (maxy != nullptr) *maxy = glyph->maxy;
+    if (advance != nullptr) *advance = glyph->advance;
+    return 0;
+}
+
 SDL_Surface* TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color fg) {
     if (font == nullptr || text == nullptr) return nullptr;
     const auto* latin1 = reinterpret_cast<const unsigned char*>(text);
