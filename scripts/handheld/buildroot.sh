@@ -29,7 +29,7 @@ ARCHS="arm64 armhf"
 # What the builds need, for the machine and for each architecture.
 TOOLS="crossbuild-essential-arm64 crossbuild-essential-armhf cmake make pkg-config qemu-user \
 dpkg-dev debhelper fakeroot fonts-liberation file"
-PER_ARCH="libsdl2-dev libglu1-mesa-dev libx11-dev libgtest-dev"
+PER_ARCH="libsdl2-dev libglu1-mesa-dev libx11-dev libgtest-dev libfreetype-dev"
 # The release whose sdl12-compat source package is built (Debian 12's source
 # files are no longer on every mirror).
 SDL12_SUITE=trixie

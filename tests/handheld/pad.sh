@@ -38,6 +38,11 @@ shim=$work/virtual_pad.so
 # The launch script, in the game folder, starts DIR/quorvel: here that is the
 # emulator running the real program with the virtual pad slipped under it.
 cp "$folder/../Quorvel 3D.sh" "$folder/quorvel3d.sh"
+# The pad walkthrough puts its runner before ./quorvel; the launch script
+# starts the game itself, and the game takes no arguments, so that word is
+# dropped here.
+printf '#!/bin/sh\nshift\nexec ./quorvel3d.sh "$@"\n' >"$folder/launch-for-test.sh"
+chmod +x "$folder/launch-for-test.sh"
 EmulateGame "$folder" "$arch" "$emulator" -E "LD_PRELOAD=$shim"
 
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/quorvel-bus
@@ -46,5 +51,5 @@ export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION-0}
 DEVICE_ARCH=$(DeviceArch "$arch")
 export DEVICE_ARCH XDG_DATA_HOME=$work/no-portmaster
 echo "pad $arch on $suite: $(grep -m1 -o 'libsdl2-2.0-0_[^_]*' "${emulator##* }/.quorvel-packages")"
-QUORVEL_PAD_SHIM=$shim QUORVEL_PAD_RUNNER=./quorvel3d.sh QUORVEL_E2E_SLOW=${QUORVEL_E2E_SLOW:-4} \
+QUORVEL_PAD_SHIM=$shim QUORVEL_PAD_RUNNER=./launch-for-test.sh QUORVEL_E2E_SLOW=${QUORVEL_E2E_SLOW:-4} \
     bash "$root/tests/e2e/pad.sh" "$folder"
