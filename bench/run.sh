@@ -78,6 +78,8 @@ MeasureGame() {
     local mode=$1 scaling=$2
     shift 2
     rm -f "$WORK/flips.txt"
+    # Each run starts in a window: the game remembers full screen between runs.
+    rm -rf "$XDG_CONFIG_HOME/quorvel"
     LaunchGame SDL12COMPAT_WINDOW_SCALING="$scaling" LD_PRELOAD="$BUILD/bench/libquorvel-count-flips.so" \
         QUORVEL_FLIP_LOG="$WORK/flips.txt" "$@"
     WaitForWindow

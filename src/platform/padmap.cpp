@@ -63,17 +63,8 @@ int StickDirection(int32_t x, int32_t y) {
     return Direction(dx, dy);
 }
 
-SDL_Event ButtonEvent(bool down, int button) {
-    SDL_Event event{};
-    event.jbutton.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.which = 0;
-    event.jbutton.button = static_cast<Uint8>(button);
-    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
 void Add(PadEvents* out, bool down, int button) {
-    out->events[static_cast<size_t>(out->count++)] = ButtonEvent(down, button);
+    out->events[static_cast<size_t>(out->count++)] = JoystickButtonEvent(down, button);
 }
 
 // After a change of the d-pad or the stick: releases the direction held and
@@ -115,6 +106,15 @@ PadEvents TranslateButton(PadState* state, const SDL_JoyButtonEvent& button) {
 }
 
 }  // namespace
+
+SDL_Event JoystickButtonEvent(bool down, int button) {
+    SDL_Event event{};
+    event.jbutton.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.which = 0;
+    event.jbutton.button = static_cast<Uint8>(button);
+    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
 
 bool ControllerHintOn(const char* value) {
     return value != nullptr && std::atoi(value) != 0;

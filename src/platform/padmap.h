@@ -34,6 +34,11 @@ struct PadEvents {
     int count;
 };
 
+// A press (down) or release of joystick 0's button, as SDL reports one.
+// Callers: the translation below, and the browser's pads, which give their
+// buttons as such events.
+SDL_Event JoystickButtonEvent(bool down, int button);
+
 // True when sdl12-compat presents joysticks as game controllers for this value
 // of SDL12COMPAT_USE_GAME_CONTROLLERS (null when unset): it reads the value as
 // an integer and takes anything but 0.

@@ -129,15 +129,6 @@ void PushAll(const PadEvents& events) {
     for (int i = 0; i < events.count; ++i) Push(events.events[static_cast<size_t>(i)]);
 }
 
-SDL_Event ButtonEvent(bool down, int button) {
-    SDL_Event event{};
-    event.jbutton.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.which = 0;
-    event.jbutton.button = static_cast<Uint8>(button);
-    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
 SDL_Event AxisEvent(Uint8 axis, int32_t value) {
     SDL_Event event{};
     event.jaxis.type = SDL_JOYAXISMOTION;
@@ -152,7 +143,7 @@ void StandardButton(PadState* state, int button, bool down) {
     if (button < 0 || static_cast<size_t>(button) >= STANDARD_TO_CONTROLLER.size()) return;
     const int controller = STANDARD_TO_CONTROLLER[static_cast<size_t>(button)];
     if (controller == NO_BUTTON) return;
-    PushAll(TranslatePadEvent(state, ButtonEvent(down, controller)));
+    PushAll(TranslatePadEvent(state, JoystickButtonEvent(down, controller)));
 }
 
 // The events that take the game from holding `from` to holding `to`, both
@@ -165,7 +156,7 @@ void Change(const GamepadReading& from, const GamepadReading& to) {
         if (to.standard) {
             StandardButton(&padState, button, is);
         } else if (button < BUTTON_COUNT) {
-            Push(ButtonEvent(is, button));  // a plain joystick's button by its number
+            Push(JoystickButtonEvent(is, button));  // a plain joystick's button by its number
         }
     }
     if (!to.standard) return;
