@@ -57,6 +57,18 @@ protected:
     NoFontTest() { withFont_ = false; }
 };
 
+// What a refused font must come to: one line on standard error naming the
+// font and the reason, no current font, and text drawing nothing.
+void ExpectFontRefused(const std::string& errors, const std::string& reason, const char* text) {
+    EXPECT_EQ(currentFont, nullptr);
+    EXPECT_EQ(errors.rfind("Quorvel/arial.ttf: cannot use the font (", 0), 0u) << errors;
+    EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    FillScreen(BLACK);
+    DrawText(screen, text, 0, 0, 255, 255, 255);
+    EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, BLACK));
+}
+
 }  // namespace
 
 TEST_F(TextTest, DrawNumberDrawsAllElevenCharactersOfTheSmallestInteger) {
@@ -168,14 +180,7 @@ TEST_F(TextTest, AFontThatCannotDrawIsReportedAndNotUsed) {
         StartErrorCapture();
         SetFontSize(20);
         SetFontSize(12);  // a font that stays broken is not reported again
-        std::string errors = StopErrorCapture();
-        EXPECT_EQ(currentFont, nullptr);
-        EXPECT_EQ(errors.rfind("Quorvel/arial.ttf: cannot use the font (", 0), 0u) << errors;
-        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
-        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
-        FillScreen(BLACK);
-        DrawText(screen, "nothing", 0, 0, 255, 255, 255);
-        EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, BLACK));
+        ExpectFontRefused(StopErrorCapture(), c.reason, "nothing");
 
         std::filesystem::remove("Quorvel/arial.ttf");
         WriteFile("Quorvel/arial.ttf", good);
@@ -292,14 +297,7 @@ TEST_F(TextTest, AFontThatCannotDrawTheGamesTextsIsRefused) {
             WriteFile("Quorvel/arial.ttf", c.font);
             StartErrorCapture();
             SetFontSize(size);
-            const std::string errors = StopErrorCapture();
-            EXPECT_EQ(currentFont, nullptr);
-            EXPECT_EQ(errors.rfind("Quorvel/arial.ttf: cannot use the font (", 0), 0u) << errors;
-            EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
-            EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
-            FillScreen(BLACK);
-            DrawText(screen, "0123 View:", 0, 0, 255, 255, 255);
-            EXPECT_TRUE(RectIs(screen, 0, 0, 320, 240, BLACK));
+            ExpectFontRefused(StopErrorCapture(), c.reason, "0123 View:");
             WriteFile("Quorvel/arial.ttf", good);  // so that the next size is reported anew
             SetFontSize(size);
             ASSERT_NE(currentFont, nullptr);
