@@ -63,9 +63,32 @@ bool SameDrawing(SDL_Surface* one, SDL_Surface* other) {
     return same;
 }
 
+std::string FarTooLarge(int pixels, Uint8 size) {
+    return "its letters are up to " + std::to_string(pixels) + " pixels large at " + std::to_string(size) +
+           " points, far too large for the screen";
+}
+
+// The largest box, in pixels, that the letters of GAME_CHARACTERS and the
+// missing letter's stand-in take, from their measures alone: a damaged font
+// may make them thousands of pixels wide, far too costly to draw and look at.
+int LargestLetterBox(TTF_Font* font) {
+    int largest = 0;
+    const std::string codes = std::string("\x01") + GAME_CHARACTERS;
+    for (const char c : codes) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics(font, static_cast<unsigned char>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        largest = std::max({largest, std::max(advance, maxx) - std::min(0, minx), maxy - miny});
+    }
+    return largest;
+}
+
 }  // namespace
 
 std::string FontRefusal(TTF_Font* font, Uint8 size) {
+    // Drawing each letter below costs as much as its box: boxes past any
+    // the limits below allow are refused before anything is drawn.
+    const int box = LargestLetterBox(font);
+    if (box > 3 * size) return FarTooLarge(box, size);
     SDL_Color white{};
     white.r = white.g = white.b = 255;
     // What the font draws for a character it does not have (its glyph 0):
@@ -102,8 +125,7 @@ std::string FontRefusal(TTF_Font* font, Uint8 size) {
         return "its letters are at most " + std::to_string(tallest) + " pixels high" + atSize + ", too small to read";
     }
     if (tallest > 2 * size || lineHeight > 3 * size || widest > 3 * size) {
-        return "its letters are up to " + std::to_string(std::max(tallest, widest)) + " pixels large" + atSize +
-               ", far too large for the screen";
+        return FarTooLarge(std::max(tallest, widest), size);
     }
     return "";
 }
