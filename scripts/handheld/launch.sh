@@ -166,5 +166,5 @@ type pm_platform_helper >/dev/null 2>&1 && pm_platform_helper "$gamedir/$program
 "./$program" "$@"
 status=$?
 [ -n "$padfile" ] && rm -f -- "$padfile"
-pm_finish
+type pm_finish >/dev/null 2>&1 && pm_finish
 exit $status
