@@ -134,7 +134,8 @@ armhf devices; SDL2 is the firmware's own (2.0.14 or newer), as is the C
 library (glibc 2.30 or newer). The wall colours chosen in Settings are kept
 in `quorvel3d/Quorvel/settings.set`; a new version unzipped over this one
 leaves them as they are. The game's messages go to `quorvel3d/log.txt`.
-Select+Start (the firmware's exit hotkey) ends the game at any time.
+The launch script starts PortMaster's gptokeyb for its exit hotkey only
+(Select+Start on most devices); the game reads the pad itself.
 
 Thanks to the Quorvel! 3D developers for making the game and publishing it
 under the MIT licence, and to the makers of SDL and sdl12-compat, SDL_ttf,

@@ -142,9 +142,13 @@ for device in aarch64 armhf; do
         "scaling=0 nearest 1 unset" "class=quorvel quorvel"
     ExpectPortMaster "ArkOS, $device" "$folder/log.txt" "$folder/$device/quorvel"
 done
+# The user's own settings win; a program unzipped without its modes is made
+# executable.
+chmod -x "$folder/armhf/quorvel"
 Launch "$script" SDL_GAMECONTROLLERCONFIG="users,own,mapping," SDL12COMPAT_SCALE_METHOD=linear \
     SDL12COMPAT_WINDOW_SCALING=2 SDL_VIDEO_WAYLAND_WMCLASS=mine
-Expect "ArkOS, the user's settings" "pad=users,own,mapping," "scaling=0 linear 2 unset" "class=mine quorvel"
+Expect "ArkOS, the user's settings" "program=$folder/armhf/quorvel" "pad=users,own,mapping," "scaling=0 linear 2 unset" \
+    "class=mine quorvel"
 
 # No built-in pad recognised: the whole database (over the kernel's 128 kB
 # for one string) reaches the game in a file, no variable holds it.
