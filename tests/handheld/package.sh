@@ -26,23 +26,32 @@ UnpackPorts "$ports" || { echo "FAIL: $PORTS_ZIP cannot be unpacked"; exit 1; }
 folder=$ports/quorvel3d
 [ -x "$ports/Quorvel 3D.sh" ] || Fail "the launch script is not executable"
 
-# port.json: each field as PortMaster reads it (the value, a tab, the query).
+# port.json: each field as the ports repository's generator writes it (the
+# value, a tab, the query); min_glibc is checked by glibc.sh.
 json=$folder/port.json
 while IFS=$'\t' read -r expected query; do
     got=$(jq -c "$query" "$json" 2>&1)
     [ "$got" = "$expected" ] || Fail "port.json $query: got $got, expected $expected"
 done <<'FIELDS'
-2	.version
+4	.version
 "quorvel3d.zip"	.name
 ["Quorvel 3D.sh","quorvel3d"]	.items
+[]	.items_opt
+["arch","availability","desc","desc_md","exp","genres","image","inst","inst_md","min_glibc","porter","reqs","rtr","runtime","store","title"]	.attr | keys
 "Quorvel! 3D"	.attr.title
+"Ready to run."	.attr.inst
 true	.attr.rtr
+false	.attr.exp
+"full"	.attr.availability
 ["aarch64","armhf"]	.attr.arch
-null	.attr.runtime
+[]	.attr.runtime
+[]	.attr.store
 []	.attr.reqs
-[true,true]	[.attr.desc, .attr.inst] | map(type == "string" and length > 10)
-[true,true]	[.attr.genres, .attr.porter] | map(type == "array" and length > 0)
+["puzzle"]	.attr.genres
+true	.attr.desc | type == "string" and length > 10
+true	.attr.porter | length == 1 and (.[0] | test("^[A-Za-z0-9_.-]+$"))
 FIELDS
+jq -r '.attr.porter[0]' "$json" | grep -qi 'developers\|placeholder\|todo' && Fail "port.json names no porter"
 
 # gameinfo.xml: a gamelist entry whose paths lead to the script and picture.
 info=$folder/gameinfo.xml
@@ -53,7 +62,11 @@ grep -q '<desc>.\{20,\}</desc>' "$info" || Fail "gameinfo.xml has no description
 [ "$(sed -n 's,.*<game>.*,&,p;s,.*</game>.*,&,p' "$info" | wc -l)" -eq 2 ] || Fail "gameinfo.xml is not one game entry"
 size=$(identify -format '%m %wx%h' "$folder/screenshot.png" 2>&1)
 [ "$size" = "PNG 640x480" ] || Fail "screenshot.png is not a 640x480 PNG of the game: $size"
+# The ports repository asks for a frame of play: the maze view over the
+# panel, not a menu.
+cmp -s "$folder/screenshot.png" "$HANDHELD_TOP/docs/screenshots/play.png" || Fail "screenshot.png is not the frame of play"
 grep -q '^## Controls' "$folder/README.md" || Fail "README.md has no controls"
+grep -q '^Thanks to ' "$folder/README.md" || Fail "README.md thanks nobody"
 
 expected="Quorvel/arial.ttf Quorvel/splash.bmp Quorvel/screenshot.bmp"
 for k in $(seq 1 16); do expected="$expected Quorvel/arrow$k.bmp"; done
@@ -64,6 +77,24 @@ done
 for package in libsdl1.2debian libsdl-ttf2.0-0 libfreetype6 libpng16-16 fonts-liberation; do
     [ -s "$folder/licenses/$package" ] || Fail "no copyright file of $package in licenses/"
 done
+cmp -s "$folder/licenses/LICENSE.quorvel3d" "$HANDHELD_TOP/LICENSE" || Fail "licenses/LICENSE.quorvel3d is not the game's LICENSE"
+for words in "Liberation Sans" "LIBERATION font software" "GNU GENERAL PUBLIC LICENSE" "Version 2, June 1991"; do
+    grep -q "$words" "$folder/licenses/LICENSE.liberation-sans" 2>/dev/null ||
+        Fail "licenses/LICENSE.liberation-sans lacks \"$words\""
+done
+
+# The layout of a pull request to the ports repository: the port's facts and
+# its script beside the port folder, which holds the rest of the zip's.
+repo=$(dirname "$PORTS_ZIP")/ports/quorvel3d
+listed=$(cd "$repo" 2>/dev/null && ls -A | tr '\n' '|')
+[ "$listed" = "Quorvel 3D.sh|README.md|gameinfo.xml|port.json|quorvel3d|screenshot.png|" ] ||
+    Fail "the repository layout $repo holds: $listed"
+[ -x "$repo/Quorvel 3D.sh" ] && cmp -s "$repo/Quorvel 3D.sh" "$ports/Quorvel 3D.sh" || Fail "the repository layout's script is not the zip's"
+for file in port.json README.md screenshot.png gameinfo.xml; do
+    cmp -s "$repo/$file" "$folder/$file" || Fail "the repository layout's $file is not the zip's"
+done
+differ=$(diff -r -x port.json -x README.md -x screenshot.png -x gameinfo.xml "$folder" "$repo/quorvel3d" 2>&1)
+[ -z "$differ" ] || Fail "the repository layout's folder is not the zip's: $differ"
 
 # Each processor's game, as the device's loader would resolve its libraries
 # on Debian 11: the bundled ones from DIR/lib/, only the C library from the

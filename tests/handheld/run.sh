@@ -4,8 +4,9 @@
 # without PortMaster, each build's frames against this machine's, and both
 # games played under emulation on Debian 11 (glibc 2.31, SDL2 2.0.14) and
 # Debian 12 (glibc 2.36, SDL2 2.26): the arm64 game the whole pad
-# walkthrough, the armhf game by keys, started once through a stand-in
-# PortMaster. Each test's time is printed after it.
+# walkthrough and by keys through a stand-in PortMaster as ROCKNIX has it
+# (with no built-in pad recognised), the armhf game by keys, once through the
+# stand-in as ArkOS has it. Each test's time is printed after it.
 #
 # Usage: tests/handheld/run.sh HOST_BUILD ARCH...
 set -u
@@ -30,8 +31,11 @@ case " $* " in *" arm64 "*)
     Run "$here/pad.sh" arm64 bullseye
     Run "$here/pad.sh" arm64 bookworm ;;
 esac
+case " $* " in *" arm64 "*)
+    Run "$here/window.sh" arm64 bullseye ROCKNIX nopad ;;
+esac
 case " $* " in *" armhf "*)
-    Run "$here/window.sh" armhf bullseye portmaster
+    Run "$here/window.sh" armhf bullseye ArkOS
     Run "$here/window.sh" armhf bookworm ;;
 esac
 exit $status

@@ -122,7 +122,7 @@ StartXvfb() {
         # -noreset: by default the server resets when its last client leaves
         # (the readiness probe below, or a game that just quit), and drops any
         # client that connects meanwhile: the next game would find no display.
-        Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+        Xvfb "$DISPLAY" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         tries=$((tries + 1))
         for _ in $(seq 1 100); do
