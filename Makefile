@@ -26,7 +26,7 @@ HANDHELD_TESTS ?= OFF
 
 # Everything, tests and benchmarks included, with the developers' packages.
 all: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_BENCH=ON >/dev/null
+	@sh scripts/configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
@@ -36,7 +36,7 @@ deps:
 
 # Only the game, its tools and what installing needs, with the players' packages.
 game: play-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUORVEL_BENCH=OFF >/dev/null
+	@sh scripts/configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUORVEL_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 play-deps:
@@ -65,7 +65,7 @@ play: game
 	cd $(BUILD)/game && ./quorvel
 
 test: all web asan fuzz-build
-	cmake -S . -B $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
+	@sh scripts/configure $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD))
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
@@ -73,12 +73,12 @@ test: all web asan fuzz-build
 	$(MAKE) --no-print-directory handheld-test
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+	@sh scripts/configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DQUORVEL_FUZZ=ON >/dev/null
+	@sh scripts/configure $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DQUORVEL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_loader fuzz_play fuzz_settings fuzz_pictures fuzz_font fuzz_link
 
 fuzz: fuzz-build
