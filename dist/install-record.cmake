@@ -8,6 +8,9 @@
 # staging install (below _CPack_Packages) is not recorded.
 # (QUORVEL_INSTALL_RECORD in the environment names another record: the
 # install test's, so that a developer's own record stays.)
+# An install script runs with no policies of the project's; the ones of its
+# oldest CMake are wanted here (IN_LIST below).
+cmake_policy(VERSION 3.16)
 if(DEFINED ENV{QUORVEL_INSTALL_RECORD})
     set(INSTALL_RECORD "$ENV{QUORVEL_INSTALL_RECORD}")
 endif()

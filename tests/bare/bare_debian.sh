@@ -90,7 +90,7 @@ BareCommand() {
         root=$1 archives=$2
         shift 2
         mount -t proc proc "$root/proc" &&
-        mount --bind /dev "$root/dev" &&
+        mount --bind /dev "$root/dev" && mount --bind /dev/pts "$root/dev/pts" &&
         mkdir -p "$root/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" &&
         mount --bind "$archives" "$root/var/cache/apt/archives" || exit 125
         exec chroot "$root" /usr/bin/env -i HOME=/root LC_ALL=C.UTF-8 TERM=dumb \
@@ -180,8 +180,8 @@ echo "ok: make deb made ${DEB##*/}"
 
 # --- 2. the package on another bare system ---------------------------------
 FreshRoot package
+cp "$DEB" "$WORK/package/tmp/quorvel.deb" || fail "cannot copy the package into the second system"
 rm -rf "$WORK/player"
-cp "$DEB" "$WORK/package/tmp/quorvel.deb"
 depends=$(dpkg-deb -f "$WORK/package/tmp/quorvel.deb" Depends)
 InBare package sh -c "apt-get -q update && apt-get -q -y --no-install-recommends satisfy '$depends'" \
     >"$WORK/depends.log" 2>&1 || { tail -n 20 "$WORK/depends.log" >&2; fail "apt cannot install the package's dependencies: $depends"; }
