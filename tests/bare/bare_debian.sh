@@ -3,7 +3,7 @@
 # them:
 #   1. A bare system (debootstrap --variant=minbase of bookworm, from the
 #      archive this machine installs from), the source tree cloned into it
-#      (its last commit), the README's first apt-get line run as root, then
+#      (its last commit: what is not committed is not tried), the README's first apt-get line run as root, then
 #      `make play` with this test's Xvfb reachable: the game's window must
 #      appear, and Escape at the splash screen must end `make play` with 0.
 #      Then `make deb` there.
