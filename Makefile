@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test ports web serve-web
+.PHONY: all deps configure play test clean distclean screenshots asan fuzz-build fuzz soak bench handheld handheld-test ports web serve-web
 
 # The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
 WEB_BUILD ?= build-web
@@ -122,6 +122,12 @@ handheld-test: all
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS)) build-ports
+
+# Also the systems and packages the handheld builds and the bare-system test
+# keep in build-cache/ (about 3 GB after make ports and make test), which
+# only root may remove (their files are root's).
+distclean: clean
+	rm -rf build-cache
 
 web: all
 	@sh scripts/install-deps web
