@@ -35,6 +35,7 @@ for page in "${PAGES[@]}"; do
         anchor=""
         [ "$target" != "$link" ] && anchor=${link#*#}
         file=$(dirname "$page")/$target
+        [ -n "$target" ] || file=$page  # a heading of the same page
         [ -e "$file" ] || fail "${page#"$SOURCE"/} links to $target, which does not exist"
         if [ -n "$anchor" ]; then
             Anchors "$file" | grep -qx -- "$anchor" || fail "${page#"$SOURCE"/} links to $link: $target has no heading for #$anchor"
