@@ -160,7 +160,9 @@ FreshRoot player
 git clone -q --no-hardlinks "$SOURCE" "$WORK/player/root/quorvel" >"$WORK/clone.log" 2>&1 &&
     git -C "$WORK/player/root/quorvel" checkout -q "$(git -C "$SOURCE" rev-parse HEAD)" ||
     { cat "$WORK/clone.log" >&2; fail "cannot clone the source tree into the bare system"; }
-APT_LINE=$(grep -o '`apt-get [^`]*`' "$SOURCE/README.md" | head -n 1 | tr -d '`')
+# The README's first apt-get command: a line of a fenced block, or in backticks.
+APT_LINE=$({ grep -n '^apt-get ' "$SOURCE/README.md"; grep -no '`apt-get [^`]*`' "$SOURCE/README.md" | tr -d '`'; } |
+    sort -t: -k1,1n | head -n 1 | cut -d: -f2-)
 [ -n "$APT_LINE" ] || fail "README.md names no apt-get line"
 echo "note: as root in the bare system: $APT_LINE"
 # The player answers yes to apt's question.
