@@ -47,7 +47,7 @@ install: game
 
 # Removes what the last make install from $(BUILD) put (its files, then the
 # folders it made once they are empty), as its record says; players' own game
-# folders stay.
+# folders stay. An earlier install into another place is the next one removed.
 INSTALL_RECORD ?= $(abspath $(BUILD))/installed.txt
 uninstall:
 	cmake -DINSTALL_RECORD=$(INSTALL_RECORD) -P dist/uninstall.cmake

@@ -4,11 +4,12 @@
 #      example of docs/levels.md) writes over the game folder's lvl0.qlv;
 #      make install and make deb still ship the source tree's lvl0.qlv.
 #   2. make install twice into the same place: both succeed, the second
-#      changes nothing; make uninstall then leaves nothing, the folders the
-#      first made included.
+#      changes nothing; its make uninstall (after 3.) leaves nothing, the
+#      folders the first made included.
 #   3. A DESTDIR install after a system one succeeds and leaves the system
 #      one alone; make uninstall removes the DESTDIR tree whole and nothing
-#      of the system install.
+#      of the system install; the next make uninstall removes the system
+#      install whole.
 #   4. The installed quorvel-level, run from a folder with no game data,
 #      draws the stats text and the compass from the installed data: its
 #      frame is the one the build's tool draws in the game folder, and not
@@ -87,11 +88,9 @@ Manifest "$SYSTEM" >"$WORK/after-uninstall.txt"
 diff "$WORK/first.txt" "$WORK/after-uninstall.txt" >&2 || fail "make uninstall of the DESTDIR install touched the system install"
 echo "ok: a DESTDIR install after a system one succeeds; make uninstall takes it whole and leaves the system one"
 
-# --- 2 again: the system install, repeated, uninstalled --------------------
-rm -rf "$SYSTEM"
-Make install PREFIX="$SYSTEM"
-Make install PREFIX="$SYSTEM"
+# --- 2 again: the system install, installed twice, is the next to go --------
 Make uninstall
-[ ! -e "$SYSTEM" ] || fail "make uninstall after two installs left: $(cd "$SYSTEM" && find . | head -n 10 | tr '\n' ' ')"
-echo "ok: make uninstall after two installs into the same place leaves nothing, not even the folders the first made"
+[ ! -e "$SYSTEM" ] || fail "the second make uninstall left of the system install: $(cd "$SYSTEM" && find . | head -n 10 | tr '\n' ' ')"
+[ ! -e "$BUILD/installed.txt" ] || fail "a record is left after both installs were removed: $(head -n 2 "$BUILD/installed.txt")"
+echo "ok: the next make uninstall removes the system install, installed twice, whole: not even the folders the first install made are left"
 echo "PASS"
