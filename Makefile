@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps configure play test clean screenshots asan fuzz-build fuzz soak bench handheld handheld-test ports web serve-web
+.PHONY: all deps configure play test clean distclean screenshots asan fuzz-build fuzz soak bench handheld handheld-test ports web serve-web
 
 # The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
 WEB_BUILD ?= build-web
@@ -26,7 +26,7 @@ HANDHELD_TESTS ?= OFF
 
 # Everything, tests and benchmarks included, with the developers' packages.
 all: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_BENCH=ON >/dev/null
+	@sh scripts/configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
@@ -36,7 +36,7 @@ deps:
 
 # Only the game, its tools and what installing needs, with the players' packages.
 game: play-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUORVEL_BENCH=OFF >/dev/null
+	@sh scripts/configure $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUORVEL_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 play-deps:
@@ -47,7 +47,7 @@ install: game
 
 # Removes what the last make install from $(BUILD) put (its files, then the
 # folders it made once they are empty), as its record says; players' own game
-# folders stay.
+# folders stay. An earlier install into another place is the next one removed.
 INSTALL_RECORD ?= $(abspath $(BUILD))/installed.txt
 uninstall:
 	cmake -DINSTALL_RECORD=$(INSTALL_RECORD) -P dist/uninstall.cmake
@@ -65,7 +65,7 @@ play: game
 	cd $(BUILD)/game && ./quorvel
 
 test: all web asan fuzz-build
-	cmake -S . -B $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
+	@sh scripts/configure $(BUILD) -DQUORVEL_WEB_BUILD=$(abspath $(WEB_BUILD))
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
@@ -73,12 +73,12 @@ test: all web asan fuzz-build
 	$(MAKE) --no-print-directory handheld-test
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+	@sh scripts/configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DQUORVEL_FUZZ=ON >/dev/null
+	@sh scripts/configure $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DQUORVEL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_loader fuzz_play fuzz_settings fuzz_pictures fuzz_font fuzz_link
 
 fuzz: fuzz-build
@@ -122,6 +122,12 @@ handheld-test: all
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS)) build-ports
+
+# Also the systems and packages the handheld builds and the bare-system test
+# keep in build-cache/ (about 3 GB after make ports and make test), which
+# only root may remove (their files are root's).
+distclean: clean
+	rm -rf build-cache
 
 web: all
 	@sh scripts/install-deps web

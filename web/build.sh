@@ -36,6 +36,6 @@ if [ ! -f "$FT_DIR/$version/include/ft2build.h" ]; then
 fi
 
 emcmake cmake -S "$SOURCE/web" -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DFREETYPE_SOURCE="$FT_DIR/$version" -DGAME_DATA="$DESKTOP/game/Quorvel" -DWEB_ICONS="$DESKTOP/dist/web-icons" \
+    -DFREETYPE_SOURCE="$FT_DIR/$version" -DGAME_DATA="$DESKTOP/shipped/Quorvel" -DWEB_ICONS="$DESKTOP/dist/web-icons" \
     -DWEB_OUTPUT="$OUT" >/dev/null
 cmake --build "$OUT/cmake" -j "$JOBS"

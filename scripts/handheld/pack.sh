@@ -30,8 +30,9 @@ rm -rf "$stage"
 mkdir -p "$libs" "$folder/Quorvel" "$folder/licenses"
 "$triplet-strip" -o "$folder/$device/quorvel" "$game/quorvel"
 chmod 755 "$folder/$device/quorvel"
-# The shipped data only: a settings file left by a test run stays behind.
-cp "$game"/Quorvel/arial.ttf "$game"/Quorvel/*.bmp "$game"/Quorvel/lvl*.qlv "$folder/Quorvel/"
+# The shipped data (build/shipped, where nothing runs): what a test run left
+# in the game folder, a settings file or a level written over, stays behind.
+cp "$build"/shipped/Quorvel/* "$folder/Quorvel/"
 
 needed() {
     "$triplet-readelf" -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'

@@ -4,11 +4,12 @@
 #     of it where the link names one;
 #   - every `make TARGET` they name is a rule of the Makefile;
 #   - the packages a bare Debian needs first are packages apt knows;
-#   - the level files shown in docs/levels.md (each after a line
-#     "<!-- NAME -->") load: quorvel-level check finds no error in
-#     example.qlv, and each "$ quorvel-level ..." example, run as written in
+#   - the level files shown in docs/levels.md (each a fenced block after a
+#     line "<!-- NAME -->", taken as it stands in the raw file, as a reader
+#     copies it) load: quorvel-level check finds no error in example.qlv, and
+#     each "$ quorvel-level ..." example of a fenced block, run as written in
 #     a copy of the game folder, ends as documented and prints what is shown
-#     below it.
+#     below it in its block.
 # Usage: bash tests/e2e/docs.sh <game folder>   (for example build/game)
 set -u
 
@@ -34,6 +35,7 @@ for page in "${PAGES[@]}"; do
         anchor=""
         [ "$target" != "$link" ] && anchor=${link#*#}
         file=$(dirname "$page")/$target
+        [ -n "$target" ] || file=$page  # a heading of the same page
         [ -e "$file" ] || fail "${page#"$SOURCE"/} links to $target, which does not exist"
         if [ -n "$anchor" ]; then
             Anchors "$file" | grep -qx -- "$anchor" || fail "${page#"$SOURCE"/} links to $link: $target has no heading for #$anchor"
@@ -45,7 +47,12 @@ done
 echo "ok: all $links links between README.md and docs/ lead to files and headings that exist"
 
 rules=$(sed -n 's/^\([a-z][a-z-]*\):.*/\1/p' "$SOURCE/Makefile")
-named=$(cat "${PAGES[@]}" | grep -oE '(`|^    )make [a-z][a-z-]*' | awk '{print $2}' | sort -u)
+# The lines of the fenced blocks of the pages given.
+Fenced() {
+    awk '/^```/ {inside = !inside; next} inside' "$@"
+}
+named=$( (grep -ohE '`make [a-z][a-z-]*' "${PAGES[@]}"; Fenced "${PAGES[@]}" | grep -oE '^make [a-z][a-z-]*') |
+    awk '{print $2}' | sort -u)
 for target in $named; do
     grep -qx -- "$target" <<<"$rules" || fail "the docs name \"make $target\", which the Makefile has no rule for"
 done
@@ -63,8 +70,10 @@ LEVELS="$SOURCE/docs/levels.md"
 CopyGame "$GAME_SOURCE"
 cd "$WORK/game" || exit 1
 awk '/^<!-- [a-z]+\.qlv -->$/ {name = $2; next}
-     name && /^    / {sub(/^    /, ""); print > name; next}
-     name && !/^    / && NF {name = ""}' "$LEVELS"
+     name && !inside && /^```/ {inside = 1; next}
+     inside && /^```/ {inside = 0; name = ""; next}
+     inside {print > name; next}
+     name && NF {name = ""}' "$LEVELS"
 [ -f example.qlv ] && [ -f tall.qlv ] || fail "docs/levels.md shows no example.qlv and tall.qlv"
 ./quorvel-level check example.qlv >"$WORK/check.txt" 2>&1 ||
     fail "the documented example.qlv does not load: $(cat "$WORK/check.txt")"
@@ -74,10 +83,10 @@ echo "ok: the documented example.qlv loads: $(cat "$WORK/check.txt")"
 # below it up to the next blank one: what it must print.
 examples=0
 while IFS= read -r command; do
-    expected=$(awk -v command="    \$ $command" '
+    expected=$(Fenced "$LEVELS" | awk -v command="\$ $command" '
         $0 == command {inside = 1; next}
-        inside && /^    / {sub(/^    /, ""); print; next}
-        inside {exit}' "$LEVELS")
+        inside && NF && !/^\$ / {print; next}
+        inside {exit}')
     # shellcheck disable=SC2086
     got=$(./$command 2>&1)
     status=$?
@@ -90,7 +99,7 @@ while IFS= read -r command; do
         fail "\"$command\" does not print what docs/levels.md shows"
     }
     examples=$((examples + 1))
-done < <(sed -n 's/^    \$ //p' "$LEVELS")
+done < <(Fenced "$LEVELS" | sed -n 's/^\$ //p')
 [ "$examples" -ge 4 ] || fail "only $examples quorvel-level examples found in docs/levels.md"
 [ "$(ImageSize view.bmp)" = 320x240 ] || fail "the documented render did not write a 320x240 view.bmp"
 ./quorvel-level check Quorvel/lvl0.qlv >/dev/null || fail "the documented \"new\" wrote a level check refuses"

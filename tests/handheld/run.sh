@@ -1,6 +1,6 @@
 #!/bin/bash
 # The handheld tests after the cross builds and the ports package: the C
-# library versions the package needs, its layout, its launch script with and
+# library versions the package needs, its programs' run paths, its layout, its launch script with and
 # without PortMaster, each build's frames against this machine's, and both
 # games played under emulation on Debian 11 (glibc 2.31, SDL2 2.0.14) and
 # Debian 12 (glibc 2.36, SDL2 2.26): the arm64 game the whole pad
@@ -22,6 +22,7 @@ Run() {
     echo "time: $* took $((SECONDS - started)) s"
 }
 Run "$here/glibc.sh"
+Run "$here/runpath.sh"
 Run "$here/package.sh"
 Run "$here/launch.sh"
 for arch in "$@"; do

@@ -18,8 +18,8 @@
 #      and links their game folder to the package's data; the colour round
 #      trip works again.
 #   3. The desktop entry, the AppStream metainfo (appstreamcli validate
-#      --pedantic clean; its screenshot the picture make screenshots takes, at
-#      its size), the icons and the manual page, as installed.
+#      --pedantic clean; the MIT licence; no web or mail address, as the game
+#      has none yet), the icons and the manual page, as installed.
 # Usage: bash tests/install/install.sh <build folder>
 set -u
 
@@ -269,18 +269,15 @@ METAINFO=$(ls "$DEB_ROOT"/usr/share/metainfo/*.metainfo.xml)
 appstreamcli validate --pedantic --no-net "$METAINFO" >"$WORK/appstream.txt" 2>&1 ||
     { cat "$WORK/appstream.txt" >&2; fail "appstreamcli validate --pedantic rejects the metainfo"; }
 grep -qE '^[EWIP]: ' "$WORK/appstream.txt" && { cat "$WORK/appstream.txt" >&2; fail "appstreamcli validate --pedantic has remarks"; }
-# The screenshot: the picture make screenshots takes, at the homepage's
-# matching path, with its size; the release is the package's version.
-homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$METAINFO")
-image=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1x\2 \3|p' "$METAINFO")
-shot=${image#* }
-[ -n "$homepage" ] && [ "${shot#"$homepage"/}" != "$shot" ] || fail "the metainfo's screenshot $shot is not on its homepage $homepage"
-picture="$SOURCE/docs/${shot#"$homepage"/}"
-[ -f "$picture" ] || fail "the metainfo's screenshot $shot is not a picture make screenshots takes ($picture)"
-[ "$(ImageSize "$picture")" = "${image%% *}" ] || fail "the metainfo gives the screenshot as ${image%% *}, $picture is $(ImageSize "$picture")"
+# The game has no public home yet: no address that leads nowhere, no
+# screenshot a software centre could not fetch, no mail address.
+! grep -nE '<url|<screenshot|https?://|@' "$METAINFO" >&2 || fail "the metainfo names an address (above) the game does not have"
+! dpkg-deb -f "$DEB" Maintainer Homepage | grep -qE '@|https?://' || fail "the package names an address: $(dpkg-deb -f "$DEB" Maintainer Homepage)"
 grep -qF "<release version=\"$(dpkg-deb -f "$DEB" Version)\"" "$METAINFO" || fail "the metainfo's release is not the package's version"
-grep -q '<project_license>' "$METAINFO" && grep -q '<content_rating' "$METAINFO" || fail "the metainfo names no licence or content rating"
-echo "ok: the metainfo passes appstreamcli validate --pedantic; its screenshot is docs/${shot#"$homepage"/}"
+grep -q '<project_license>MIT</project_license>' "$METAINFO" && grep -q '<content_rating' "$METAINFO" ||
+    fail "the metainfo names no MIT licence or no content rating"
+grep -q '^License: Expat$' "$DEB_ROOT/usr/share/doc/quorvel/copyright" || fail "the package's copyright file has no MIT (Expat) stanza"
+echo "ok: the metainfo passes appstreamcli validate --pedantic, names the MIT licence and no address"
 # The menu entry starts the launcher and shows the icon.
 exec_line=$(sed -n 's/^Exec=//p' "$ENTRY")
 [ -x "$DEB_ROOT/usr/games/$exec_line" ] || fail "the desktop entry runs \"$exec_line\", which is not in /usr/games"

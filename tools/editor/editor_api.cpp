@@ -177,7 +177,7 @@ EDITOR_EXPORT int32_t EditorLoadAssets() {
     // The wall colours the game's page keeps for this site (put in place by
     // web_files.js), or the defaults for a new visitor.
     LoadSettings();
-    const HudAssets assets = LoadHudAssets("");
+    const HudAssets assets = LoadHudAssets({});
     return assets.font && assets.arrows ? 1 : 0;
 }
 

@@ -94,7 +94,8 @@ const char* const RENDER_HELP =
     "  --no-compass   hide the compass arrow (B in the game)\n"
     "Walls are drawn in the default colours 108,0,2 and 185,0,3. The font and arrows\n"
     "come from Quorvel/ in the working folder, or else from the game folder beside\n"
-    "this program; without them the frame is drawn without text or arrow.\n"
+    "this program, or else from the installed game's data; without them the frame\n"
+    "is drawn without text or arrow.\n"
     "Exit status: 0 drawn, 1 the game refuses the file, 2 bad usage or a file that\n"
     "cannot be read or written.\n";
 
@@ -243,6 +244,15 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? "" : folder.substr(0, slash);
 }
 
+// Where render looks for the game's data after the working folder: the game
+// folder this program lies in (the build's), then the data an install put
+// beside it (INSTALLED_GAME_FOLDER, from the program's folder).
+std::vector<std::string> DataFolders() {
+    const std::string program = ProgramFolder();
+    if (program.empty()) return {};
+    return {program, program + "/" + INSTALLED_GAME_FOLDER};
+}
+
 // Writes bytes as path (see ReplaceFile: a failed write leaves the old file
 // as it was; a device such as /dev/stdout is written into); says why not.
 bool WriteOutput(const std::string& command, const std::string& path, const void* bytes, size_t size) {
@@ -366,14 +376,16 @@ int Render(const std::vector<std::string>& args) {
     view.stats = line.Has("--stats");
     view.compass = !line.Has("--no-compass");
 
-    const std::string programFolder = ProgramFolder();
-    const HudAssets assets = LoadHudAssets(programFolder);
+    const std::vector<std::string> folders = DataFolders();
+    const HudAssets assets = LoadHudAssets(folders);
+    std::string searched = "./Quorvel";
+    for (const std::string& folder : folders) searched += " or " + folder + "/Quorvel";
     const bool noText = view.stats && !assets.font && assets.fontFolder.empty();
     const bool noArrow = view.compass && !assets.arrows && assets.arrowFolder.empty();
     if (noText || noArrow) {
-        std::printf("render: no %s in ./Quorvel%s, so the frame is drawn without %s\n",
+        std::printf("render: no %s in %s, so the frame is drawn without %s\n",
                     noText && noArrow ? "font or arrow pictures" : noText ? "font (arial.ttf)" : "arrow pictures",
-                    programFolder.empty() ? "" : (" or " + programFolder + "/Quorvel").c_str(),
+                    searched.c_str(),
                     noText && noArrow ? "text or compass arrow" : noText ? "text" : "compass arrow");
     }
     // Files that are there but were refused have been named above, each with its reason.

@@ -48,10 +48,10 @@ SDL_Surface* RenderFrame(const LoadedLevel& loaded, const RenderView& view, cons
     return surface;
 }
 
-HudAssets LoadHudAssets(const std::string& programFolder) {
+HudAssets LoadHudAssets(const std::vector<std::string>& furtherFolders) {
     HudAssets assets{false, false, "", ""};
     std::vector<std::string> folders = {"."};
-    if (!programFolder.empty()) folders.push_back(programFolder);
+    folders.insert(folders.end(), furtherFolders.begin(), furtherFolders.end());
     char here[PATH_MAX];
     if (getcwd(here, sizeof here) == nullptr) return assets;
     // The game opens its pictures relative to the working folder.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "quorvel-level/loaded.h"
 
@@ -35,6 +36,7 @@ struct HudAssets {
 };
 
 // Looks for Quorvel/arial.ttf and the sixteen arrow pictures in the working
-// folder, then in programFolder, and loads each from the first that has it.
-HudAssets LoadHudAssets(const std::string& programFolder);
+// folder, then in each of the further folders in turn, and loads each from
+// the first that has it.
+HudAssets LoadHudAssets(const std::vector<std::string>& furtherFolders);
 void FreeHudAssets();
