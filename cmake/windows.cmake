@@ -14,6 +14,10 @@ target_compile_options(quorvel_windows PUBLIC -include ${QUORVEL_WINDOWS_POSIX_H
 target_compile_definitions(quorvel_windows PUBLIC _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 target_link_libraries(quorvel_windows PUBLIC ${QUORVEL_WINDOWS_LIBS}/lib/libSDL.dll.a
     ${QUORVEL_WINDOWS_LIBS}/lib/libfreetype.a)
+# The browser's text drawing, its surface turned into SDL_ttf's layout by
+# windows_ttf.cpp.
+set_source_files_properties(${QUORVEL_SRC}/platform/web/web_ttf.cpp PROPERTIES
+    COMPILE_DEFINITIONS TTF_RenderText_Blended=WebRenderTextBlended)
 add_library(PkgConfig::SDL ALIAS quorvel_windows)
 add_link_options(-static-libgcc -static-libstdc++ -static)
 

@@ -30,6 +30,18 @@ int FailWith(DWORD error) {
     return -1;
 }
 
+// Files open in binary mode, as everywhere else, from the start: the C
+// library's text mode would turn every "\n" written into "\r\n" and end a
+// read at the first byte 26.
+int BinaryFiles() {
+    _fmode = _O_BINARY;
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    return 0;
+}
+const int binaryFiles = BinaryFiles();
+
 // The byte flock locks: far past any end, so reading and writing stay free.
 constexpr DWORD LOCK_OFFSET_HIGH = 0x7FFFFFFF;
 

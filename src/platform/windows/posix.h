@@ -25,6 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Every program keeps its own main: SDL 1.2's for Windows would rename it
+// and send standard output and standard error into files.
+#include <SDL_main.h>
+#undef main
+
 #define O_CLOEXEC _O_NOINHERIT
 #define O_NONBLOCK 0
 #define O_NOFOLLOW 0
