@@ -26,4 +26,18 @@ file(STRINGS ${QUORVEL_SRC}/base/version.h VERSION_LINE REGEX "GAME_VERSION = \"
 string(REGEX REPLACE ".*GAME_VERSION = \"([^\"]+)\".*" "\\1" QUORVEL_VERSION "${VERSION_LINE}")
 string(REPLACE "." "," VERSION_COMMAS ${QUORVEL_VERSION})
 set(QUORVEL_WINDOWS_RESOURCE ${CMAKE_BINARY_DIR}/quorvel.rc)
+set(QUORVEL_WINDOWS_ICON ${CMAKE_BINARY_DIR}/quorvel.ico)
 configure_file(${QUORVEL_SRC}/platform/windows/quorvel.rc.in ${QUORVEL_WINDOWS_RESOURCE} @ONLY)
+
+# The icon file, drawn by the window icon's own code (run under Wine).
+function(quorvel_windows_icon)
+    add_executable(quorvel-windows-icon ${QUORVEL_SRC}/../tools/make_windows_icon.cpp
+        ${QUORVEL_SRC}/../tools/png_file.cpp ${QUORVEL_ICON_SOURCES})
+    target_include_directories(quorvel-windows-icon PRIVATE ${QUORVEL_SRC}/../tools)
+    target_link_libraries(quorvel-windows-icon PRIVATE quorvel_core)
+    add_custom_command(OUTPUT ${QUORVEL_WINDOWS_ICON}
+        COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quorvel-windows-icon> quorvel.ico
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        DEPENDS quorvel-windows-icon)
+    set_source_files_properties(${QUORVEL_WINDOWS_RESOURCE} PROPERTIES OBJECT_DEPENDS ${QUORVEL_WINDOWS_ICON})
+endfunction()

@@ -190,6 +190,8 @@ sleep 0.25
 Key b
 saved=$(head -n 1 "$SETTINGS")
 [ "$saved" -gt 108 ] && [ "$saved" -le 255 ] || fail "wall 1 red saved as $saved, expected above 108"
+leftover=$(ls -A "$GAME/Quorvel" | grep '^\.')
+[ -z "$leftover" ] || fail "saving left files behind in Quorvel\\: $leftover"
 echo "ok: Settings saved wall 1 red as $saved in Quorvel\\settings.set"
 Key Escape
 ExpectExit "Escape at the menu" 0
