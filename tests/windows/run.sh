@@ -10,9 +10,10 @@
 #   - the game's window appears with the splash screen, the same frame as the
 #     Linux game's, and F12 saves it as the same picture; a key goes on to
 #     the menu, b to play, whose first frame is the Linux game's; F11 switches
-#     to full screen and back; Escape at the menu quits with status 0;
+#     to full screen and Alt+Return back; Escape at the menu quits with status 0;
 #   - a colour raised in Settings and saved with b is in Quorvel\settings.set
-#     and is shown again by Settings at the next start;
+#     (a stale temporary beside it removed, nothing left behind) and is shown
+#     again by Settings at the next start;
 #   - unpacked where the game folder cannot be written, the game runs in
 #     %APPDATA%\Quorvel: it copies the data there and saves the settings
 #     there, and writes nothing in its own folder.
@@ -168,12 +169,12 @@ ExpectSameFrame "the first frame of play" "$WORK/play-windows.png" "$WORK/play-l
 
 xdotool key F11
 AwaitGeometry 1280x1024 || fail "F11 did not make the window full screen: $(WindowGeometry)"
-xdotool key F11
-AwaitGeometry 960x720 || fail "F11 again did not bring the window back: $(WindowGeometry)"
+xdotool key alt+Return
+AwaitGeometry 960x720 || fail "Alt+Return did not bring the window back: $(WindowGeometry)"
 PlayerFolder
 [ "$(cat "$PLAYER/desktop.conf" 2>/dev/null)" = "fullscreen=0" ] ||
     fail "the full screen choice is not kept in %APPDATA%\\Quorvel\\desktop.conf"
-echo "ok: F11 switched to full screen and back, kept in %APPDATA%\\Quorvel\\desktop.conf"
+echo "ok: F11 switched to full screen, Alt+Return back, kept in %APPDATA%\\Quorvel\\desktop.conf"
 
 # 4. Settings: Right held raises wall 1 red, b saves it; Escape quits.
 FocusWindow
@@ -183,6 +184,10 @@ Key Down
 Key b
 Capture "$WORK/settings.png" -sample 320x240\!
 [ "$(PixelAt "$WORK/settings.png" 310 55)" = "108,0,2" ] || fail "Settings does not show the wall 1 swatch in 108, 0, 2"
+# A temporary that a run killed while saving left behind, a minute old:
+# the next save removes it.
+printf '1\n' >"$GAME/Quorvel/.settings.set.new-Ab12Cd"
+touch -d '-1 min' "$GAME/Quorvel/.settings.set.new-Ab12Cd"
 xdotool keydown Right
 sleep 1
 xdotool keyup Right

@@ -4,6 +4,7 @@
 
 #include "platform/windows/include/dlfcn.h"
 
+#include <cstdarg>
 #include <cstring>
 
 namespace {
@@ -205,4 +206,34 @@ std::FILE* fmemopen(void* text, size_t size, const char*) {
         return nullptr;
     }
     return stream;
+}
+
+int WindowsOpen(const char* path, int flags, ...) {
+    DWORD access = GENERIC_READ;
+    if ((flags & O_ACCMODE) == O_WRONLY) access = GENERIC_WRITE;
+    if ((flags & O_ACCMODE) == O_RDWR) access = GENERIC_READ | GENERIC_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    if ((flags & O_CREAT) != 0) {
+        disposition = (flags & O_EXCL) != 0 ? CREATE_NEW : (flags & O_TRUNC) != 0 ? CREATE_ALWAYS : OPEN_ALWAYS;
+    } else if ((flags & O_TRUNC) != 0) {
+        disposition = TRUNCATE_EXISTING;
+    }
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if ((flags & O_CREAT) != 0) {
+        va_list rest;
+        va_start(rest, flags);
+        const int mode = va_arg(rest, int);
+        va_end(rest);
+        if ((mode & _S_IWRITE) == 0) attributes = FILE_ATTRIBUTE_READONLY;
+    }
+    const HANDLE file = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    disposition, attributes, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FailWith(GetLastError());
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file),
+                                   (flags & (O_ACCMODE | O_APPEND | O_CLOEXEC)) | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        errno = EMFILE;
+    }
+    return fd;
 }

@@ -7,6 +7,8 @@
 //     library's refuses to);
 //   - mkostemp makes a file that can be renamed while it is open, as
 //     ReplaceFile does with its temporary;
+//   - open shares a file for deleting and renaming too, so that a file one
+//     run has open can still be replaced or removed (a stale temporary, say);
 //   - flock locks a byte far past the end of the file, so a locked file can
 //     still be read and written;
 //   - owners and modes are Windows' own: fchmod, fchown and the user ids do
@@ -71,6 +73,9 @@ int unsetenv(const char* name);
 inline int mkdir(const char* path, mode_t) {
     return _mkdir(path);
 }
+
+int WindowsOpen(const char* path, int flags, ...);
+#define open WindowsOpen
 
 int WindowsRename(const char* from, const char* to);
 namespace std {
