@@ -237,3 +237,9 @@ int WindowsOpen(const char* path, int flags, ...) {
     }
     return fd;
 }
+
+#undef signal
+SignalHandler WindowsSignal(int number, SignalHandler handler) {
+    if (number == SIGXFSZ) return SIG_DFL;
+    return std::signal(number, handler);
+}

@@ -38,8 +38,15 @@
 #define O_NOCTTY 0
 #define O_DIRECTORY 0
 
-// Windows has no file size limit signal; signal() refuses this number.
+// Windows has no file size limit, nor its signal: asking to ignore it does
+// nothing (the C library's signal would take the number for a fault).
 #define SIGXFSZ 25
+using SignalHandler = void (*)(int);
+SignalHandler WindowsSignal(int signal, SignalHandler handler);
+namespace std {
+using ::WindowsSignal;
+}
+#define signal WindowsSignal
 
 #define F_GETFL 3
 #define F_SETFL 4
