@@ -4,6 +4,8 @@
 # and held against the Linux build:
 #   - every program and DLL in the zip is PE32+ x86-64 and imports only DLLs
 #     the zip holds or Windows itself has (no C or C++ runtime DLL);
+#     quorvel.exe answers --version as the Linux game does, and its version
+#     resource says the same;
 #   - the data folder is the Linux build's byte for byte (the pictures are
 #     drawn at build time by the Windows asset tool, under Wine);
 #   - quorvel-level.exe render of shipped levels writes the Linux tool's bytes;
@@ -88,6 +90,14 @@ for program in "$GAME"/*.exe "$GAME"/*.dll; do
     done
 done
 echo "ok: every program is PE32+ x86-64 and needs only Windows' DLLs and the zip's"
+
+# The version the game answers is the one in its properties (the resource).
+answer=$(cd "$GAME" && wine ./quorvel.exe --version)
+version=${answer#Quorvel! 3D }
+[ "$answer" = "$("$LINUX_BUILD/game/quorvel" --version)" ] || fail "quorvel.exe --version says '$answer'"
+[ "$(strings -el "$GAME/quorvel.exe" | grep -A1 -x ProductVersion | tail -n 1)" = "$version" ] ||
+    fail "quorvel.exe's properties do not give the version $version"
+echo "ok: quorvel.exe answers --version with $version, as its properties say"
 
 for shipped in "$LINUX_BUILD"/game/Quorvel/*; do
     name=${shipped##*/}
