@@ -18,7 +18,8 @@
 #     again by Settings at the next start;
 #   - unpacked where the game folder cannot be written, the game runs in
 #     %APPDATA%\Quorvel: it copies the data there and saves the settings
-#     there, and writes nothing in its own folder.
+#     there, and writes nothing in its own folder; a new release's changed
+#     level is copied again at the next start, a level of the player's kept.
 # Usage: bash tests/windows/run.sh <Windows build folder> <Linux build folder>
 set -u
 
@@ -263,7 +264,21 @@ Key Escape
 ExpectExit "Escape at the menu, run in %APPDATA%" 0
 [ "$(head -n 1 "$PLAYER/Quorvel/settings.set")" -gt 108 ] || fail "Settings saved nothing in %APPDATA%\\Quorvel"
 [ ! -e "$LOCKED/Quorvel/settings.set" ] || fail "the game wrote settings.set into its read-only folder"
-chmod -R u+w "$WORK/readonly"
 echo "ok: a read-only game folder: the game ran in %APPDATA%\\Quorvel and saved its settings there"
+
+# A new release in the same folder changes level 3; the player has put a
+# level 5 of their own: the next start copies the new level 3 and keeps theirs.
+chmod -R u+w "$WORK/readonly"
+printf '%s' "$CORRIDOR_LEVEL" >"$LOCKED/Quorvel/lvl3.qlv"
+printf '9\n3\n0\n2\n2\n7\n2\nXXXXXXXXX\nX0000000X\nXXXXXXXXX\n' >"$PLAYER/Quorvel/lvl5.qlv"
+cp "$PLAYER/Quorvel/lvl5.qlv" "$WORK/own-lvl5.qlv"
+[ "$(id -u)" -eq 0 ] || chmod -R a-w "$LOCKED"
+StartGame "$LOCKED" ./quorvel.exe
+Key Escape
+ExpectExit "Escape at the splash screen, run in %APPDATA%" 0
+cmp -s "$LOCKED/Quorvel/lvl3.qlv" "$PLAYER/Quorvel/lvl3.qlv" || fail "the new release's lvl3.qlv was not copied"
+cmp -s "$WORK/own-lvl5.qlv" "$PLAYER/Quorvel/lvl5.qlv" || fail "the player's own lvl5.qlv was replaced"
+chmod -R u+w "$WORK/readonly"
+echo "ok: a new release's level is copied to %APPDATA%\\Quorvel, the player's own level kept"
 ClearPlayerFolder
 echo "PASS"

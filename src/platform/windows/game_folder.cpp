@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -55,20 +56,82 @@ bool MakeFolder(const std::wstring& path) {
     return false;
 }
 
-// Copies each shipped file the player's data folder lacks.
-void CopyMissing(const std::wstring& shipped, const std::wstring& mine) {
+// The record of the copies made in the player's data folder: each file's
+// name and its last-write time as copied (CopyFileW keeps the shipped
+// file's). A copy whose time still matches was not changed by the player.
+constexpr const wchar_t* COPIES_RECORD = L".copies";
+
+using Copies = std::map<std::string, unsigned long long>;
+
+unsigned long long TimeOf(const FILETIME& time) {
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+Copies ReadCopies(const std::wstring& path) {
+    Copies copies;
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
+    if (file == nullptr) return copies;
+    char name[MAX_PATH + 1];
+    unsigned long long time = 0;
+    while (std::fscanf(file, "%260s %llu", name, &time) == 2) copies[name] = time;
+    std::fclose(file);
+    return copies;
+}
+
+void WriteCopies(const std::wstring& path, const Copies& copies) {
+    const std::wstring temporary = path + L".new";
+    std::FILE* file = _wfopen(temporary.c_str(), L"wb");
+    bool written = file != nullptr;
+    for (const auto& [name, time] : copies) {
+        if (written && std::fprintf(file, "%s %llu\n", name.c_str(), time) < 0) written = false;
+    }
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (!written || !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(temporary.c_str());
+        std::fprintf(stderr, "Quorvel! 3D: cannot write %s\n", Narrow(path).c_str());
+    }
+}
+
+// Gives the player's data folder a copy of each shipped file it lacks, and a
+// new copy of each shipped file that changed (a new release) where the old
+// copy is as the game made it; a file the player changed or put there
+// stays.
+void CopyShipped(const std::wstring& shipped, const std::wstring& mine) {
+    const std::wstring record = mine + L"\\" + COPIES_RECORD;
+    Copies copies = ReadCopies(record);
+    bool changed = false;
     WIN32_FIND_DATAW found{};
     const HANDLE listing = FindFirstFileW((shipped + L"\\*").c_str(), &found);
     if (listing == INVALID_HANDLE_VALUE) return;
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        const std::string name = Narrow(found.cFileName);
         const std::wstring from = shipped + L"\\" + found.cFileName;
         const std::wstring to = mine + L"\\" + found.cFileName;
-        if (CopyFileW(from.c_str(), to.c_str(), TRUE) || GetLastError() == ERROR_FILE_EXISTS) continue;
-        std::fprintf(stderr, "Quorvel! 3D: cannot copy %s to %s (error %lu)\n", Narrow(from).c_str(),
-                     Narrow(to).c_str(), GetLastError());
+        WIN32_FILE_ATTRIBUTE_DATA present{};
+        if (GetFileAttributesExW(to.c_str(), GetFileExInfoStandard, &present)) {
+            const unsigned long long time = TimeOf(present.ftLastWriteTime);
+            const auto copy = copies.find(name);
+            const bool ours = copy != copies.end() && copy->second == time;
+            if (!ours || time == TimeOf(found.ftLastWriteTime)) continue;
+        }
+        if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+            std::fprintf(stderr, "Quorvel! 3D: cannot copy %s to %s (error %lu)\n", Narrow(from).c_str(),
+                         Narrow(to).c_str(), GetLastError());
+            continue;
+        }
+        // A copy of a read-only file would stay read-only; the player's copies are theirs.
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            SetFileAttributesW(to.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+        }
+        if (GetFileAttributesExW(to.c_str(), GetFileExInfoStandard, &present)) {
+            copies[name] = TimeOf(present.ftLastWriteTime);
+            changed = true;
+        }
     } while (FindNextFileW(listing, &found));
     FindClose(listing);
+    if (changed) WriteCopies(record, copies);
 }
 
 bool Enter(const std::wstring& folder) {
@@ -99,6 +162,6 @@ void EnterGameFolder() {
     const std::wstring player = std::wstring(appData) + L"\\" + PLAYER_FOLDER;
     const std::wstring data = player + L"\\" + DATA_FOLDER;
     if (!MakeFolder(player) || !MakeFolder(data)) return;
-    CopyMissing(here + L"\\" + DATA_FOLDER, data);
+    CopyShipped(here + L"\\" + DATA_FOLDER, data);
     Enter(player);
 }
