@@ -18,6 +18,9 @@ SOAK_SECONDS ?= 600
 # The browser build: pages, scripts, WebAssembly and data in $(WEB_BUILD).
 WEB_BUILD ?= build-web
 
+# The Windows build and its Wine prefix.
+WINDOWS_BUILD ?= build-windows
+
 # The handheld builds: cross-compiled for arm64 or armhf, tested under qemu-user.
 ARCH ?= arm64
 HANDHELD_ARCHS = arm64 armhf
@@ -71,6 +74,7 @@ test: all web asan fuzz-build
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) bash fuzz/run.sh campaign $(FUZZ_BUILD)
 	$(MAKE) --no-print-directory handheld-test
+	$(MAKE) --no-print-directory windows-test
 
 asan: deps
 	@sh scripts/configure $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DBUILD_TESTING=ON
@@ -120,8 +124,19 @@ handheld-test: all
 		sh scripts/handheld/buildroot.sh run sh -c "cd build-$$arch && ctest --output-on-failure --no-tests=error" || exit 1; done
 	bash tests/handheld/run.sh $(BUILD) $(HANDHELD_ARCHS)
 
+# The Windows build: $(WINDOWS_BUILD)/quorvel3d-windows-x64.zip, cross-compiled
+# with mingw-w64 (scripts/windows/build.sh), and its tests under Wine.
+.PHONY: windows windows-test
+windows:
+	@sh scripts/install-deps windows
+	sh scripts/windows/build.sh $(WINDOWS_BUILD) $(JOBS)
+
+windows-test: all windows
+	bash tests/windows/run.sh $(WINDOWS_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS)) build-ports
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(addprefix build-,$(HANDHELD_ARCHS)) build-ports \
+		$(WINDOWS_BUILD)
 
 # Also the systems and packages the handheld builds and the bare-system test
 # keep in build-cache/ (about 3 GB after make ports and make test), which

@@ -60,3 +60,18 @@ set(QUORVEL_WEB_FILES_JS ${QUORVEL_SRC}/platform/web/web_files.js)
 get_filename_component(QUORVEL_LEVEL_TOOL ${QUORVEL_SRC}/../tools/quorvel-level ABSOLUTE)
 quorvel_sources(QUORVEL_LEVEL_TOOL_SOURCES ${QUORVEL_LEVEL_TOOL} check.cpp generate.cpp loaded.cpp render.cpp walk.cpp)
 quorvel_sources(QUORVEL_LEVEL_TOOL_CLI_SOURCES ${QUORVEL_LEVEL_TOOL} cli.cpp map.cpp)
+
+# Where the user's settings for programs lie (XDG), beside the desktop
+# layer's tables; the Windows build has its own.
+quorvel_sources(QUORVEL_DESKTOP_CONFIG_SOURCES platform/desktop config_folder.cpp)
+
+# Windows: what the POSIX calls of every file need there (posix.h, which
+# each file of that build includes first), the user's folders, and the font
+# calls, drawn by the browser build's FreeType text beneath the real SDL 1.2;
+# then the program's main, which goes to its game folder first.
+quorvel_sources(QUORVEL_WINDOWS_SOURCES platform/windows posix.cpp config_folder.cpp windows_ttf.cpp)
+list(APPEND QUORVEL_WINDOWS_SOURCES ${QUORVEL_SRC}/platform/web/web_ttf.cpp)
+set(QUORVEL_WINDOWS_POSIX_HEADER ${QUORVEL_SRC}/platform/windows/posix.h)
+set(QUORVEL_WINDOWS_INCLUDE ${QUORVEL_SRC}/platform/windows/include)
+quorvel_sources(QUORVEL_WINDOWS_MAIN_SOURCES platform/windows windows_main.cpp game_folder.cpp)
+list(APPEND QUORVEL_WINDOWS_MAIN_SOURCES ${QUORVEL_SRC}/shell/options.cpp ${QUORVEL_DESKTOP_LAYER_SOURCES})

@@ -8,24 +8,13 @@
 #include <cstring>
 
 #include "base/files.h"
+#include "platform/desktop/config_folder.h"
 
 namespace {
 
 constexpr const char* FOLDER_NAME = "quorvel";
 constexpr const char* FILE_NAME = "desktop.conf";
 constexpr size_t MAX_BYTES = 256;  // the file is one short line
-
-bool Absolute(const char* path) {
-    return path != nullptr && path[0] == '/';
-}
-
-std::string ConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (Absolute(config)) return config;
-    const char* home = std::getenv("HOME");
-    if (Absolute(home)) return std::string(home) + "/.config";
-    return "";
-}
 
 // Makes path as a folder unless it is one already.
 bool MakeFolder(const std::string& path, std::string* why) {
