@@ -53,6 +53,8 @@ quorvel_sources(QUORVEL_WEB_SOURCES platform/web web_draw.cpp web_rw.cpp web_ttf
 quorvel_sources(QUORVEL_WEB_GAME_SOURCES platform/web web.cpp web_link.cpp web_pad.cpp)
 set(QUORVEL_WEB_SDL_HEADER ${QUORVEL_SRC}/platform/web/web_sdl.h)
 set(QUORVEL_WEB_FILES_JS ${QUORVEL_SRC}/platform/web/web_files.js)
+# Every page's scripts run before its module: the files, and the page's events.
+set(QUORVEL_WEB_PRE_JS ${QUORVEL_WEB_FILES_JS} ${QUORVEL_SRC}/platform/web/web_page.js)
 
 # The level tool: what its program and the level editor's page share (the
 # checks, the maze maker, the frame of play), and the program's own command

@@ -774,7 +774,15 @@ var Module = {
     canvas: Object.assign(document.createElement('canvas'), {width: 320, height: 240}),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-    onRuntimeInitialized: () => Start(Module),
+    onRuntimeInitialized: () => {
+        Start(Module);
+        QuorvelOffline.Started();
+    },
+    onAbort: (what) => {
+        if (document.body.dataset.ready !== 'true' && !QuorvelOffline.CannotStart(what)) {
+            Status(`The editor could not start (${what}).`);
+        }
+    },
 };
 
 // Hands bytes to the module (editor_api.h's EditorBytes).
@@ -835,9 +843,13 @@ function Start(module) {
     Status(assets ? 'Ready.' : 'Ready (the font or the compass pictures are missing: the preview is drawn without them).');
     // editor.html#level=...: the link's level, one step of the history; the
     // address then drops the link, so that a reload keeps the edits made since.
-    if (location.hash.startsWith('#level')) {
+    const OpenAddressLink = () => {
+        if (!location.hash.startsWith('#level')) return;
         OpenLink(location.hash);
         history.replaceState(null, '', location.pathname + location.search);
-    }
+    };
+    OpenAddressLink();
+    // Another link opened in the same tab changes only the address's '#'.
+    window.addEventListener('hashchange', OpenAddressLink);
     document.body.dataset.ready = 'true';
 }
