@@ -61,4 +61,6 @@ set(QUORVEL_WEB_PRE_JS ${QUORVEL_WEB_FILES_JS} ${QUORVEL_SRC}/platform/web/web_p
 # line and map.
 get_filename_component(QUORVEL_LEVEL_TOOL ${QUORVEL_SRC}/../tools/quorvel-level ABSOLUTE)
 quorvel_sources(QUORVEL_LEVEL_TOOL_SOURCES ${QUORVEL_LEVEL_TOOL} check.cpp generate.cpp loaded.cpp render.cpp walk.cpp)
+# What the game's browser page asks of the tool: the checks of a link's level.
+quorvel_sources(QUORVEL_LEVEL_CHECK_SOURCES ${QUORVEL_LEVEL_TOOL} check.cpp loaded.cpp walk.cpp)
 quorvel_sources(QUORVEL_LEVEL_TOOL_CLI_SOURCES ${QUORVEL_LEVEL_TOOL} cli.cpp map.cpp)

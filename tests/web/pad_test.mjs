@@ -16,6 +16,8 @@
 //   - A pad without the standard layout counts by its button numbers, as
 //     the desktop's plain joysticks: 13 (B) plays, 12 (A) hides the stats,
 //     8 (Start) leaves for the menu.
+//   - Quit chosen with B ends the game; on the closing screen B, let go and
+//     pressed again, plays again.
 // Usage: node pad_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames)
 import { readFileSync, rmSync } from 'node:fs';
@@ -188,6 +190,23 @@ async function Run(address) {
     await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX], 'a plain pad\'s button 8 (Start): ');
 
     Check('no key event reached the page', (await page.evaluate(() => window.testPad.keys)) === 0);
+
+    // Quit, B held as the game ends; then B again on the closing screen.
+    await Pad(page, 'Pull');
+    await Pad(page, 'Plug', 'Test pad (STANDARD GAMEPAD)', 'standard', 17);
+    await Sleep(200);
+    for (let i = 0; i < 4; i++) await Press(page, DPAD_DOWN);
+    await Pad(page, 'Button', RIGHT_FACE, true);
+    const ended = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 })
+      .then(() => true, () => false);
+    await Sleep(300);
+    Check('Quit chosen with B ends the game, the page staying at its closing screen while B is held',
+      ended && !(await page.evaluate(() => document.getElementById('ended').hidden)));
+    await Pad(page, 'Button', RIGHT_FACE, false);
+    await Sleep(200);
+    const again = page.waitForNavigation({ timeout: 5000 }).then(() => true, () => false);
+    await Pad(page, 'Button', RIGHT_FACE, true);
+    Check('on the closing screen the pad\'s B plays again', await again);
     Check('the page reported no errors', problems.length === 0, problems.join(' | '));
   } finally {
     await browser.close();
