@@ -8,7 +8,8 @@
 //     the desktop game's frame); the left face button (A) shows the stats.
 //   - The stick: up-left walks without turning (a diagonal of its own);
 //     inside its dead zone nothing moves; pushed left it turns; back in the
-//     middle it stops. The d-pad's left turns and stops when let go.
+//     middle it stops. The d-pad's left turns and stops when let go; its up
+//     and right together are the stick's up-right, walking without turning.
 //   - A pad pulled out while it holds right lets go: the turning stops.
 //   - Plugged in again, Select (8), the stick click (10), R (5), L (4), X (0)
 //     and Y (3) do in play what they do on the desktop (CheckPlayControls in
@@ -37,6 +38,7 @@ const RIGHT_FACE = 1;
 const LEFT_FACE = 2;
 const TOP = 3;
 const START = 9;
+const DPAD_UP = 12;
 const DPAD_DOWN = 13;
 const DPAD_LEFT = 14;
 const DPAD_RIGHT = 15;
@@ -153,6 +155,18 @@ async function Run(address) {
     const letGo = await Motion(page);
     Check('the d-pad left turns, and stops when let go', dpadLeft.turned && !dpadLeft.walked && !letGo.moved,
       JSON.stringify({ dpadLeft, letGo }));
+
+    // The d-pad keeps the stick's ways: up and right held are its up-right,
+    // which walks without turning.
+    await Pad(page, 'Button', DPAD_UP, true);
+    await Pad(page, 'Button', DPAD_RIGHT, true);
+    await Sleep(200);
+    const dpadDiagonal = await Motion(page, 200);
+    await Pad(page, 'Button', DPAD_UP, false);
+    await Pad(page, 'Button', DPAD_RIGHT, false);
+    await Sleep(200);
+    Check('the d-pad\'s up and right together walk without turning (the stick\'s up-right)',
+      dpadDiagonal.walked && !dpadDiagonal.turned, JSON.stringify(dpadDiagonal));
 
     // Pulled out while it holds right.
     await Pad(page, 'Button', DPAD_RIGHT, true);
