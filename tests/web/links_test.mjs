@@ -112,6 +112,9 @@ async function GamePage(browser, name, address, expected, splash) {
     ['a link with a character base64url has not', '#level=MzTl*jTk', /This link is damaged: '\*' is not one of its letters/],
     ['a link cut short', LinkOf(LEVEL).slice(0, 39), /This link is damaged: it is cut short/],
     ['a link to a level the game refuses', LinkOf('11\n7\nninety\n'), /This link's level is refused: the header does not give all seven numbers/],
+    // The browser escapes these in the address; the line names them as typed.
+    ['a link with a letter of another script', '#level=MzT\u00e9jTk', /This link is damaged: '\u00e9' is not one of its letters/],
+    ['a link with a \'<\'', '#level=MzT<jTk', /This link is damaged: '<' is not one of its letters/],
   ];
   for (const [what, link, words] of broken) {
     await page.goto('about:blank');
@@ -267,6 +270,18 @@ async function EditorByLink(browser, address) {
     (await page.evaluate(() => LevelText())) === DAMAGED && !page.url().includes('#'), page.url());
   await page.evaluate(() => { document.getElementById('undo').click(); });
   Check('... as one step of the history', (await page.evaluate(() => LevelText())) === shown.text);
+  await page.goto('about:blank');
+  await page.goto(`${address}editor.html#level=${'A'.repeat(1390000)}`);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+  const long = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('a link far too long is counted whole in the editor', /^This link is longer than any level's link \(1390000 characters\)/
+    .test(long), long);
+  await page.goto('about:blank');
+  await page.goto(`${address}editor.html#level=ab\u00e9`);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+  const typed = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('a link with a letter of another script: the editor names it as typed',
+    /^This link is damaged: '\u00e9' is not one of its letters/.test(typed), typed);
   await page.goto('about:blank');
   await page.goto(`${address}editor.html${LinkOf('').slice(0, 8)}*`);
   await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });

@@ -17,12 +17,21 @@ namespace {
 
 constexpr const char* LINKED_LEVEL_PATH = "Quorvel/linked.qlv";
 
-// The address's part from '#' when it is a level link ("#level..."), else 0.
+// The address's part from '#' when it is a level link ("#level..."), else 0;
+// as the sender wrote it, not as the browser escapes it ('é' and '<' come as
+// %C3%A9 and %3C), so that a fault names what was typed.
 EM_JS(int, LevelLinkLength, (), {
-    return location.hash.indexOf('#level') === 0 ? lengthBytesUTF8(location.hash) : 0;
+    var hash = location.hash;
+    try {
+        hash = decodeURIComponent(hash);
+    } catch (error) {
+        // a '%' of its own: the link as it stands
+    }
+    Module.levelLink = hash;
+    return hash.indexOf('#level') === 0 ? lengthBytesUTF8(hash) : 0;
 });
 
-EM_JS(void, CopyLevelLink, (char* text, int size), { stringToUTF8(location.hash, text, size); });
+EM_JS(void, CopyLevelLink, (char* text, int size), { stringToUTF8(Module.levelLink, text, size); });
 
 // The page's line about a link (index.html's #link-problem), the whole text
 // also as its title. On a touch screen, where it lies over the picture, it
