@@ -29,10 +29,6 @@
   const DIAGONALS = { UpLeft: ['Up', 'Left'], UpRight: ['Up', 'Right'], DownLeft: ['Down', 'Left'],
     DownRight: ['Down', 'Right'] };
   const MAX_WAITING = 256;  // presses the game has not read yet; more are dropped
-  // tan(22.5 degrees), as the stick's sectors take it: off the arrows, a
-  // touch on the d-pad nearer an axis than this holds that arrow, else the
-  // diagonal between the two beside it.
-  const AXIS_SHARE = 29 / 70;
   const CENTRE_SHARE = 0.15;  // of the d-pad's side: its middle holds nothing
   const SLOP = 6;             // CSS px around a control that still count as on it
 
@@ -90,11 +86,15 @@
     x >= box.left - slop && x < box.right + slop && y >= box.top - slop && y < box.bottom + slop;
 
   // What a touch at (x, y) holds on the d-pad: the arrow under it, else (in
-  // the gaps between the arrows) the arrow or diagonal of its sector.
+  // the gaps between the arrows) the arrow or diagonal of its sector, as the
+  // stick's sectors are cut (web_pad.cpp hands over their tan(22.5 degrees)
+  // once the game runs; until then the gaps hold nothing).
   function DpadControls(x, y) {
     for (const arm of ARMS) {
       if (Inside(elements.get(arm).getBoundingClientRect(), x, y, 0)) return [arm];
     }
+    const AXIS_SHARE = Module.touchAxisShare;
+    if (AXIS_SHARE === undefined) return [];
     const box = dpad.getBoundingClientRect();
     const dx = x - (box.left + box.width / 2);
     const dy = y - (box.top + box.height / 2);

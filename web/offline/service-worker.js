@@ -1,9 +1,10 @@
 // The browser build's offline copy, in one cache named after this build:
-//  - on install, the game's page's files; the level editor's files once the
-//    editor is first opened; never the icons, which the browser keeps itself. Each response is checked against the size and
-//    SHA-256 the build wrote here (and must be a plain 200 of this site, not
-//    an HTML page for another file): one wrong file fails the whole install,
-//    and the copy in use stays until a new one is complete.
+//  - On install, the game's page's files; the level editor's files once the
+//    editor is first opened; never the icons, which the browser keeps
+//    itself. Each response is checked against the size and SHA-256 the
+//    build wrote here (and must be a plain 200 of this site, not an HTML
+//    page for another file): one wrong file fails the whole install, and
+//    the copy in use stays until a new one is complete.
 //  - A file is taken from the copy in use when it is unchanged, else from
 //    the browser's HTTP cache (what the page itself has just loaded), else
 //    from the network: nothing is downloaded twice.
@@ -63,7 +64,9 @@ async function Fetch(file) {
       continue;
     }
     const wrong = await Wrong(file, response);
-    if (wrong === '') return response;
+    // A host's redirect (index.html to the folder, say) is kept as a plain
+    // answer: a page's load may not be answered with a redirected one.
+    if (wrong === '') return response.redirected ? new Response(await response.blob(), response) : response;
     if (options.cache === 'reload' || response.status !== 504) why = wrong;  // 504: not in the HTTP cache
   }
   throw new Error(`${file.name}: ${why}`);

@@ -121,6 +121,9 @@ EM_JS(void, NameTouchButton, (const char* name, int button), {
     (Module.touchButtons = Module.touchButtons || {})[UTF8ToString(name)] = button;
 });
 
+// How the touch d-pad divides the gaps between its arrows: as the stick's sectors.
+EM_JS(void, ShareTouchSectors, (int rise, int run), { Module.touchAxisShare = rise / run; });
+
 // The next press or release of the touch controls, as the handheld button's
 // number times two plus one for a press; -1 when none waits. A name the
 // table lacks is passed over.
@@ -202,6 +205,7 @@ GamepadReading Idle(const GamepadReading& reading) {
 void WebPadVideoReady() {
     SDL_JoystickEventState(SDL_IGNORE);
     for (const TouchButton& touch : TOUCH_BUTTONS) NameTouchButton(touch.name, touch.button);
+    ShareTouchSectors(STICK_SECTOR_RISE, STICK_SECTOR_RUN);
 }
 
 void WebPadPoll() {
