@@ -18,7 +18,9 @@
 //     starting from the copy it had, online and off; once the server is
 //     mended, the new build comes as above;
 //   - a copy that cannot start (its index.wasm spoiled in the cache): the
-//     page loads afresh from the network, once, starts, and is kept anew.
+//     page loads afresh from the network, once, starts, and is kept anew;
+//   - (Chromium) no room for the copy: the install fails saying so in one
+//     line, and nothing is kept.
 // Usage: node offline_test.mjs <web build folder>   (WEB_BROWSER: chromium or firefox)
 import { spawnSync } from 'node:child_process';
 import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -27,7 +29,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { AwaitFrame, Check, Failures, Launch, Open, Sleep, START_LINE } from './browser.mjs';
+import { AwaitFrame, BrowserName, Check, Failures, Launch, Open, Sleep, START_LINE } from './browser.mjs';
 
 const [webFolder] = process.argv.slice(2);
 if (!webFolder) {
@@ -298,6 +300,26 @@ try {
   Check('a copy that cannot start: the copy is kept anew, whole', OneCache(found, thirdKey, gameFiles), Shown(found));
   Check('a copy that cannot start: no script error but its own', errors.every((error) => /CompileError/.test(error)),
     errors.join(' | '));
+
+  // No room for the copy (Chromium: the DevTools protocol sets the site's
+  // quota): the install fails and says so, the game plays online.
+  if (BrowserName() === 'chromium') {
+    const context = await browser.createBrowserContext();
+    const visitor = await context.newPage();
+    await visitor.setViewport({ width: 980, height: 740 });
+    const said = [];
+    visitor.on('console', (message) => said.push(message.text()));
+    const session = await visitor.createCDPSession();
+    await session.send('Storage.overrideQuotaForOrigin', { origin: address.replace(/\/$/, ''), quotaSize: 200000 });
+    await StartGame(visitor, 'no room for the copy');
+    for (let i = 0; i < 100 && !said.some((line) => /could not be kept/.test(line)); i++) await Sleep(100);
+    Check('no room for the copy: the install fails, saying so in one line',
+      said.filter((line) => /could not be kept for offline play \(the browser has no room for it\)/.test(line)).length === 1,
+      said.join(' | '));
+    Check('... and keeps nothing', Object.keys(await Caches(visitor)).length === 0, Shown(await Caches(visitor)));
+    await session.send('Storage.overrideQuotaForOrigin', { origin: address.replace(/\/$/, '') });
+    await context.close();
+  }
 } catch (error) {
   Check('the offline test ran to its end', false, error.stack || String(error));
 } finally {
