@@ -53,12 +53,16 @@ quorvel_sources(QUORVEL_WEB_SOURCES platform/web web_draw.cpp web_rw.cpp web_ttf
 quorvel_sources(QUORVEL_WEB_GAME_SOURCES platform/web web.cpp web_link.cpp web_pad.cpp)
 set(QUORVEL_WEB_SDL_HEADER ${QUORVEL_SRC}/platform/web/web_sdl.h)
 set(QUORVEL_WEB_FILES_JS ${QUORVEL_SRC}/platform/web/web_files.js)
+# Every page's scripts run before its module: the files, and the page's events.
+set(QUORVEL_WEB_PRE_JS ${QUORVEL_WEB_FILES_JS} ${QUORVEL_SRC}/platform/web/web_page.js)
 
 # The level tool: what its program and the level editor's page share (the
 # checks, the maze maker, the frame of play), and the program's own command
 # line and map.
 get_filename_component(QUORVEL_LEVEL_TOOL ${QUORVEL_SRC}/../tools/quorvel-level ABSOLUTE)
 quorvel_sources(QUORVEL_LEVEL_TOOL_SOURCES ${QUORVEL_LEVEL_TOOL} check.cpp generate.cpp loaded.cpp render.cpp walk.cpp)
+# What the game's browser page asks of the tool: the checks of a link's level.
+quorvel_sources(QUORVEL_LEVEL_CHECK_SOURCES ${QUORVEL_LEVEL_TOOL} check.cpp loaded.cpp walk.cpp)
 quorvel_sources(QUORVEL_LEVEL_TOOL_CLI_SOURCES ${QUORVEL_LEVEL_TOOL} cli.cpp map.cpp)
 
 # Where the user's settings for programs lie (XDG), beside the desktop

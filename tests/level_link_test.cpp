@@ -128,6 +128,10 @@ TEST(LevelLinkTest, BrokenLinksSayWhy) {
         {"#level=abc=", "is damaged: '=' is not one of its letters (A-Z, a-z, 0-9, - and _)"},
         {"#level=ab+c", "is damaged: '+' is not one of its letters (A-Z, a-z, 0-9, - and _)"},
         {"#level=ab%20", "is damaged: '%' is not one of its letters (A-Z, a-z, 0-9, - and _)"},
+        // A letter typed in another script is named as typed; a lone byte by its value.
+        {"#level=ab\xC3\xA9" "c", "is damaged: '\xC3\xA9' is not one of its letters (A-Z, a-z, 0-9, - and _)"},
+        {"#level=ab\xE2\x80\x94", "is damaged: '\xE2\x80\x94' is not one of its letters (A-Z, a-z, 0-9, - and _)"},
+        {"#level=ab\xC3" "c", "is damaged: byte 0xC3 is not one of its letters (A-Z, a-z, 0-9, - and _)"},
         {good.substr(0, 12), "is cut short"},
         {good.substr(0, good.size() - 8), "is damaged: it is cut short"},
         {"#level=" + std::string(MAX_LEVEL_LINK_CHARACTERS + 1, 'A'), "is longer than any level's link (131073 characters)"},

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds the browser pages into a folder: FreeType's source from Debian (once),
-# then the Emscripten build of web/CMakeLists.txt.
+# then the Emscripten build of web/CMakeLists.txt. The web build folder gets
+# only what a site serves, ready for any static host; the build's own files
+# (CMake's, FreeType's source and objects) stay in <desktop build>/web-build.
 # Usage: sh web/build.sh <desktop build folder> <web build folder> <jobs>
 set -eu
 DESKTOP=$(cd "${1:?usage: build.sh <desktop build> <web build> <jobs>}" && pwd)
@@ -14,8 +16,15 @@ SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH
 
+WORK="$DESKTOP/web-build"
+mkdir -p "$WORK"
+# Earlier builds kept their own files in the web build folder: FreeType's
+# source moves (it need not be fetched again), CMake's goes.
+if [ -d "$OUT/freetype" ] && [ ! -d "$WORK/freetype" ]; then mv "$OUT/freetype" "$WORK/freetype"; fi
+rm -rf "$OUT/freetype" "$OUT/cmake"
+
 # FreeType: the source of the very version the desktop's library was built from.
-FT_DIR="$OUT/freetype"
+FT_DIR="$WORK/freetype"
 version=$(dpkg-query -W -f='${source:Version}\n' libfreetype6 | head -n 1)
 if [ ! -f "$FT_DIR/$version/include/ft2build.h" ]; then
     rm -rf "$FT_DIR/$version" "$FT_DIR/fetch"
@@ -35,7 +44,7 @@ if [ ! -f "$FT_DIR/$version/include/ft2build.h" ]; then
     rm -rf "$FT_DIR/fetch"
 fi
 
-emcmake cmake -S "$SOURCE/web" -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$SOURCE/web" -B "$WORK/cmake" -DCMAKE_BUILD_TYPE=Release \
     -DFREETYPE_SOURCE="$FT_DIR/$version" -DGAME_DATA="$DESKTOP/shipped/Quorvel" -DWEB_ICONS="$DESKTOP/dist/web-icons" \
     -DWEB_OUTPUT="$OUT" >/dev/null
-cmake --build "$OUT/cmake" -j "$JOBS"
+cmake --build "$WORK/cmake" -j "$JOBS"

@@ -36,17 +36,33 @@ std::string Base64Url(const std::string& bytes) {
     return text;
 }
 
+// The UTF-8 sequence for one character that starts text at at (a letter a
+// link sender typed, such as 'é'), or "" when the bytes there are not one.
+std::string Utf8CharacterAt(const std::string& text, size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return "";
+    for (size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return "";
+    }
+    return text.substr(at, length);
+}
+
 // Returns "" and the bytes, or what is wrong with the text.
 std::string FromBase64Url(const std::string& text, std::string* bytes) {
     bytes->clear();
     uint32_t bits = 0;
     int count = 0;
-    for (char c : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const int value = CharacterValue(c);
         if (value < 0) {
             char shown[16];
             const unsigned char byte = static_cast<unsigned char>(c);
+            const std::string character = Utf8CharacterAt(text, at);
             if (byte > 0x20 && byte < 0x7F) std::snprintf(shown, sizeof shown, "'%c'", c);
+            else if (!character.empty()) std::snprintf(shown, sizeof shown, "'%s'", character.c_str());
             else std::snprintf(shown, sizeof shown, "byte 0x%02X", byte);
             return std::string("is damaged: ") + shown + " is not one of its letters (A-Z, a-z, 0-9, - and _)";
         }

@@ -51,15 +51,15 @@ int DpadDirection(Uint8 arms) {
     return Direction(dx, dy);
 }
 
-// Eight sectors of 45 degrees around the centre, outside a round dead zone.
-// tan(22.5 degrees) is taken as 29/70.
+// Eight sectors of 45 degrees around the centre, outside a round dead zone
+// (padmap.h: STICK_SECTOR_RISE / STICK_SECTOR_RUN).
 int StickDirection(int32_t x, int32_t y) {
     const int64_t squared = int64_t{x} * x + int64_t{y} * y;
     if (squared <= int64_t{STICK_DEAD_ZONE} * STICK_DEAD_ZONE) return NO_BUTTON;
     const int32_t ax = std::abs(x);
     const int32_t ay = std::abs(y);
-    const int dx = ax * 70 < ay * 29 ? 0 : (x > 0 ? 1 : -1);
-    const int dy = ay * 70 < ax * 29 ? 0 : (y > 0 ? 1 : -1);
+    const int dx = ax * STICK_SECTOR_RUN < ay * STICK_SECTOR_RISE ? 0 : (x > 0 ? 1 : -1);
+    const int dy = ay * STICK_SECTOR_RUN < ax * STICK_SECTOR_RISE ? 0 : (y > 0 ? 1 : -1);
     return Direction(dx, dy);
 }
 

@@ -19,6 +19,12 @@
 // counts as a direction.
 constexpr int STICK_DEAD_ZONE = 8000;
 
+// The stick's eight sectors of 45 degrees: an axis counts unless the push
+// along it is less than tan(22.5 degrees), taken as RISE / RUN, of the push
+// along the other. The page's touch d-pad divides its gaps the same way.
+constexpr int STICK_SECTOR_RISE = 29;
+constexpr int STICK_SECTOR_RUN = 70;
+
 // What the controller holds that makes up the stick direction, so that each
 // change of direction is one release and one press.
 struct PadState {

@@ -12,14 +12,17 @@
 //   - a 32-bit splash whose spare byte is 1 is drawn opaque, as the desktop
 //     draws the shipped splash, and an arrow whose header lies is refused in
 //     one line, as on the desktop;
-//   - Escape at the menu ends the game and the page shows its closing screen.
+//   - the page listens for no unload (it would keep it out of the
+//     back/forward cache);
+//   - Escape at the menu ends the game and the page shows its closing screen;
+//     there Enter plays again (the splash), and so does Space.
 // Usage: node browser_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames; WEB_BROWSER chooses chromium, the
 //   default, or firefox; CHROMIUM or FIREFOX names its program)
 import { readFileSync, rmSync } from 'node:fs';
 import {
   AwaitFrame, Check, Differences, ExpectScreen, Failures, Frame, HEIGHT, Hold, Launch, Open, Pixel,
-  PLAY_BOX, Press, Serve, SETTINGS_ROW_BOX, Sleep, TITLE_BOX, WIDTH,
+  PLAY_BOX, Press, Serve, SETTINGS_ROW_BOX, Sleep, START_LINE, TITLE_BOX, WIDTH,
 } from './browser.mjs';
 
 const [webFolder, framesFolder, levelFile] = process.argv.slice(2);
@@ -97,7 +100,18 @@ async function Run(address) {
     // The hand-over a level editor's page makes: set before the page's scripts run.
     await player.evaluateOnNewDocument((text) => sessionStorage.setItem('quorvel-levels', JSON.stringify([text])),
       readFileSync(levelFile, 'utf8'));
+    // Listeners for the page's unload, which keep it out of the back/forward cache.
+    await player.evaluateOnNewDocument(() => {
+      window.unloadListeners = 0;
+      const add = window.addEventListener;
+      window.addEventListener = function (type, ...rest) {
+        if (type === 'unload') window.unloadListeners++;
+        return add.call(this, type, ...rest);
+      };
+    });
     await Open(player, `${address}?levels=session`);
+    Check('the started page listens for no unload',
+      await player.evaluate(() => window.unloadListeners === 0 && window.onunload === null));
     await Press(player, 'b'); await Press(player, 'b'); await Press(player, 'a');
     await ExpectScreen(player, framesFolder, 'play');
     const sky = (f) => Pixel(f, 160, 5).join(',') === '1,73,255';
@@ -176,6 +190,26 @@ async function Run(address) {
     const ended = await player.waitForFunction(() => !document.getElementById('ended').hidden &&
       document.getElementById('screen').hidden, { timeout: 5000 }).then(() => true, () => false);
     Check('Escape ends the game and the page shows its closing screen', ended);
+    // Play again by key: Enter, then (after another Escape) Space.
+    for (const [name, key] of [['Enter', 'Enter'], ['Space', ' ']]) {
+      const again = new Promise((resolve) => {
+        const listener = (message) => {
+          if (message.text() === START_LINE) {
+            player.off('console', listener);
+            resolve(true);
+          }
+        };
+        player.on('console', listener);
+        Sleep(15000).then(() => resolve(false));
+      });
+      await player.keyboard.press(key);
+      const started = await again;
+      Check(`on the closing screen ${name} plays again`, started);
+      if (!started) break;
+      await ExpectScreen(player, framesFolder, 'splash', [], `after ${name}: `);
+      await Press(player, 'Escape');
+      await player.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+    }
     Check('the page reported no errors', problems.length === 0, problems.join(' | '));
   } finally {
     await browser.close();

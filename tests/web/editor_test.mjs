@@ -22,13 +22,15 @@
 //     grid's;
 //   - a 3 MB file of random bytes, a 2 MB file of walls and a PNG are refused
 //     with a message (the PNG's first byte named as it is), the page goes on
-//     working and the next good file previews exactly;
+//     working and the next good file previews exactly, and the findings of
+//     the file opened before are no longer listed;
+//   - Play this level with the tab's session storage full says it is full;
 //   - Undo and Redo after a round trip through "Play this level";
 //   - a tool's key works before any click, and not in a text field;
 //   - at 390 x 844 the grid and the preview are both on screen after an edit.
 // Usage: node editor_test.mjs <web build folder> <desktop game folder> <levels folder> <corridor level>
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { CanvasRgb, Check, Differences, Drag, Failures, FirstDifference, HEIGHT, Launch, ReadBmp, Serve, Sleep,
@@ -384,17 +386,52 @@ async function LargeAndOddFiles(page, address) {
     ['a PNG', 'picture.qlv', Buffer.concat([Buffer.from([0x89]), Buffer.from('PNG\r\n\x1a\n\0\0\0\rIHDR', 'binary')]),
       /picture\.qlv: the game refuses this file: .*found byte 0x89/],
   ];
+  // A file the check finds fault with (no final line end) lists its findings.
+  const faulted = join(work, 'faulted.qlv');
+  writeFileSync(faulted, readFileSync(corridorFile, 'utf8').replace(/\n$/, ''));
+  const OpenedFindings = () => page.evaluate(() => document.getElementById('opened-findings').children.length);
   for (const [what, name, bytes, words] of files) {
     const file = join(work, name);
     writeFileSync(file, bytes);
+    await OpenFile(page, faulted);
+    const listed = await OpenedFindings();
     const held = await page.evaluate(() => LevelText());
     await OpenFile(page, file);
     const status = await StatusText(page);
     Check(`${what} is refused with a message`, words.test(status), status);
+    Check('... and the findings of the file opened before are no longer listed', listed > 0 && await OpenedFindings() === 0,
+      `${listed} listed before`);
     Check(`... and the editor keeps its level`, (await page.evaluate(() => LevelText())) === held);
     await OpenFile(page, corridorFile);
     await ComparePreview(page, corridorFile, null, `the corridor opened after ${what}`);
   }
+}
+
+// Play this level with the tab's session storage full: said so, not as a
+// browser that keeps none.
+async function PlayWithStorageFull(page, address) {
+  await OpenEditor(page, address);
+  await page.evaluate(() => {
+    sessionStorage.clear();  // the history kept across pages too, which Play would give up first
+    const chunk = 'x'.repeat(1 << 20);
+    try {
+      for (let i = 0; i < 64; i++) sessionStorage.setItem(`filler${i}`, chunk);
+    } catch (e) {
+      // full
+    }
+    for (let size = 1 << 19; size >= 1; size >>= 1) {
+      try {
+        sessionStorage.setItem(`filler-${size}`, 'x'.repeat(size));
+      } catch (e) {
+        // what is left is smaller
+      }
+    }
+  });
+  await page.click('#play');
+  const status = await StatusText(page);
+  Check('Play this level with the session storage full says it is full', /session storage for the site is full/.test(status),
+    status);
+  await page.evaluate(() => sessionStorage.clear());
 }
 
 // Undo and Redo come back from "Play this level".
@@ -471,6 +508,7 @@ try {
   await PlayCorridor(page, address);
   await SmallWindow(page, address);
   await LargeAndOddFiles(page, address);
+  await PlayWithStorageFull(page, address);
   await UndoAcrossPlay(page, address);
   await PlayerColours(page, address);
   await ToolKeyFirst(browser, address);

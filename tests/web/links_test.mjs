@@ -20,6 +20,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { deflateRawSync, inflateRawSync } from 'node:zlib';
+import { createRequire } from 'node:module';
 import { CanvasRgb, Check, Failures, FirstDifference, Launch, ReadBmp, Serve, Sleep } from './browser.mjs';
 
 const [webFolder, gameFolder] = process.argv.slice(2);
@@ -28,11 +29,15 @@ if (!webFolder || !gameFolder) {
   process.exit(2);
 }
 const tool = resolve(gameFolder, 'quorvel-level');
+const { KnownDevices } = createRequire(import.meta.url)('puppeteer-core');
 const work = mkdtempSync(join(tmpdir(), 'quorvel-links-test-'));
 
 // Not a shipped level: start facing north at the bottom left, the goal top right.
 const LEVEL = '11\n7\n90\n2\n6\n10\n2\n' +
   'XXXXXXXXXXX\nX0000X000OX\nX0XX0X0XX0X\nX0X000000XX\nX0X0XXXX00X\nXo0000X000X\nXXXXXXXXXXX\n';
+// The same level damaged as a changed character may damage it: the goal
+// walled in, and a gap in the border. The game plays it.
+const DAMAGED = LEVEL.replace('X000OX', 'X00XOX').replace('Xo0000X000X\nXXX', 'Xo0000X000X\nX0X');
 
 function Tool(...args) {
   return spawnSync(tool, args, { cwd: work, encoding: 'utf8' });
@@ -107,6 +112,9 @@ async function GamePage(browser, name, address, expected, splash) {
     ['a link with a character base64url has not', '#level=MzTl*jTk', /This link is damaged: '\*' is not one of its letters/],
     ['a link cut short', LinkOf(LEVEL).slice(0, 39), /This link is damaged: it is cut short/],
     ['a link to a level the game refuses', LinkOf('11\n7\nninety\n'), /This link's level is refused: the header does not give all seven numbers/],
+    // The browser escapes these in the address; the line names them as typed.
+    ['a link with a letter of another script', '#level=MzT\u00e9jTk', /This link is damaged: '\u00e9' is not one of its letters/],
+    ['a link with a \'<\'', '#level=MzT<jTk', /This link is damaged: '<' is not one of its letters/],
   ];
   for (const [what, link, words] of broken) {
     await page.goto('about:blank');
@@ -117,9 +125,46 @@ async function GamePage(browser, name, address, expected, splash) {
     Check(`${name}: ... with one visible line that says why`, line !== null && words.test(line.text) &&
       line.lines === 1 && line.inside, JSON.stringify(line));
   }
+  await DamagedAndSecondLink(page, name, address, expected);
   Check(`${name}: the page reported no errors`, errors.length === 0, errors.join(' | '));
   await page.close();
   return splash;
+}
+
+// A second link opened in the same tab plays its level; the level is
+// damaged, and plays with one line naming what the checks find.
+async function DamagedAndSecondLink(page, name, address, expected) {
+  const damagedFile = join(work, 'damaged.qlv');
+  writeFileSync(damagedFile, DAMAGED);
+  const damaged = Rendered(damagedFile);
+  await page.goto('about:blank');
+  await page.goto(`${address}index.html${LinkOf(LEVEL)}`);
+  const first = await FirstFrame(page);
+  Check(`${name}: a first link plays`, FirstDifference(first, expected) === '');
+  const reloaded = page.waitForNavigation({ timeout: 10000 }).then(() => true, () => false);
+  await page.evaluate((link) => { location.hash = link; }, LinkOf(DAMAGED));
+  await reloaded;
+  const second = await FirstFrame(page);
+  const difference = FirstDifference(second, damaged);
+  Check(`${name}: a second link in the same tab plays its level`, difference === '', difference);
+  const line = await LinkProblem(page);
+  Check(`${name}: ... a damaged one with one visible line naming what the checks find`, line !== null &&
+    /^This link's level has 1 error and 1 warning: the goal \(column 10, row 2\) cannot be reached .*; no wall border\. It plays as it is\.$/
+      .test(line.text) && line.lines === 1 && line.inside, JSON.stringify(line));
+}
+
+// On a phone the line goes after a few seconds, the damaged level playing on.
+async function DamagedOnPhone(browser, address) {
+  const page = await browser.newPage();
+  await page.emulate(KnownDevices['Pixel 5']);
+  await page.goto(`${address}index.html${LinkOf(DAMAGED)}`);
+  await FirstFrame(page);
+  const shown = await LinkProblem(page);
+  await Sleep(7000);
+  const later = await LinkProblem(page);
+  Check('on a phone the damaged link\'s line shows, then goes after a few seconds', shown !== null && later === null,
+    JSON.stringify({ shown, later }));
+  await page.close();
 }
 
 // The rows of `quorvel-level map` for a file: the file's rows only.
@@ -219,6 +264,24 @@ async function EditorByLink(browser, address) {
   await page.goto(shown.editor);
   await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
   Check('the editor\'s link opens the shared level', (await page.evaluate(() => LevelText())) === shown.text);
+  await page.evaluate((link) => { location.hash = link; }, LinkOf(DAMAGED));
+  await page.waitForFunction((text) => LevelText() === text, { timeout: 5000 }, DAMAGED).catch(() => {});
+  Check('a second link opened in the editor\'s tab opens its level, the address dropping the link',
+    (await page.evaluate(() => LevelText())) === DAMAGED && !page.url().includes('#'), page.url());
+  await page.evaluate(() => { document.getElementById('undo').click(); });
+  Check('... as one step of the history', (await page.evaluate(() => LevelText())) === shown.text);
+  await page.goto('about:blank');
+  await page.goto(`${address}editor.html#level=${'A'.repeat(1390000)}`);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+  const long = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('a link far too long is counted whole in the editor', /^This link is longer than any level's link \(1390000 characters\)/
+    .test(long), long);
+  await page.goto('about:blank');
+  await page.goto(`${address}editor.html#level=ab\u00e9`);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+  const typed = await page.evaluate(() => document.getElementById('status').textContent);
+  Check('a link with a letter of another script: the editor names it as typed',
+    /^This link is damaged: '\u00e9' is not one of its letters/.test(typed), typed);
   await page.goto('about:blank');
   await page.goto(`${address}editor.html${LinkOf('').slice(0, 8)}*`);
   await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
@@ -241,6 +304,7 @@ try {
   const chromium = await Launch({ browser: 'chromium' });
   browsers.push(chromium);
   const splash = await GamePage(chromium.browser, 'Chromium', address, expected, null);
+  await DamagedOnPhone(chromium.browser, address);
   await EditorByLink(chromium.browser, address);
   const firefox = await Launch({ browser: 'firefox' });
   browsers.push(firefox);

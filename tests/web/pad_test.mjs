@@ -8,7 +8,8 @@
 //     the desktop game's frame); the left face button (A) shows the stats.
 //   - The stick: up-left walks without turning (a diagonal of its own);
 //     inside its dead zone nothing moves; pushed left it turns; back in the
-//     middle it stops. The d-pad's left turns and stops when let go.
+//     middle it stops. The d-pad's left turns and stops when let go; its up
+//     and right together are the stick's up-right, walking without turning.
 //   - A pad pulled out while it holds right lets go: the turning stops.
 //   - Plugged in again, Select (8), the stick click (10), R (5), L (4), X (0)
 //     and Y (3) do in play what they do on the desktop (CheckPlayControls in
@@ -16,6 +17,8 @@
 //   - A pad without the standard layout counts by its button numbers, as
 //     the desktop's plain joysticks: 13 (B) plays, 12 (A) hides the stats,
 //     8 (Start) leaves for the menu.
+//   - Quit chosen with B ends the game; on the closing screen B, let go and
+//     pressed again, plays again.
 // Usage: node pad_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames)
 import { readFileSync, rmSync } from 'node:fs';
@@ -35,6 +38,7 @@ const RIGHT_FACE = 1;
 const LEFT_FACE = 2;
 const TOP = 3;
 const START = 9;
+const DPAD_UP = 12;
 const DPAD_DOWN = 13;
 const DPAD_LEFT = 14;
 const DPAD_RIGHT = 15;
@@ -152,6 +156,18 @@ async function Run(address) {
     Check('the d-pad left turns, and stops when let go', dpadLeft.turned && !dpadLeft.walked && !letGo.moved,
       JSON.stringify({ dpadLeft, letGo }));
 
+    // The d-pad keeps the stick's ways: up and right held are its up-right,
+    // which walks without turning.
+    await Pad(page, 'Button', DPAD_UP, true);
+    await Pad(page, 'Button', DPAD_RIGHT, true);
+    await Sleep(200);
+    const dpadDiagonal = await Motion(page, 200);
+    await Pad(page, 'Button', DPAD_UP, false);
+    await Pad(page, 'Button', DPAD_RIGHT, false);
+    await Sleep(200);
+    Check('the d-pad\'s up and right together walk without turning (the stick\'s up-right)',
+      dpadDiagonal.walked && !dpadDiagonal.turned, JSON.stringify(dpadDiagonal));
+
     // Pulled out while it holds right.
     await Pad(page, 'Button', DPAD_RIGHT, true);
     await Sleep(200);
@@ -188,6 +204,23 @@ async function Run(address) {
     await ExpectScreen(page, framesFolder, 'menu', [TITLE_BOX, PLAY_BOX], 'a plain pad\'s button 8 (Start): ');
 
     Check('no key event reached the page', (await page.evaluate(() => window.testPad.keys)) === 0);
+
+    // Quit, B held as the game ends; then B again on the closing screen.
+    await Pad(page, 'Pull');
+    await Pad(page, 'Plug', 'Test pad (STANDARD GAMEPAD)', 'standard', 17);
+    await Sleep(200);
+    for (let i = 0; i < 4; i++) await Press(page, DPAD_DOWN);
+    await Pad(page, 'Button', RIGHT_FACE, true);
+    const ended = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 })
+      .then(() => true, () => false);
+    await Sleep(300);
+    Check('Quit chosen with B ends the game, the page staying at its closing screen while B is held',
+      ended && !(await page.evaluate(() => document.getElementById('ended').hidden)));
+    await Pad(page, 'Button', RIGHT_FACE, false);
+    await Sleep(200);
+    const again = page.waitForNavigation({ timeout: 5000 }).then(() => true, () => false);
+    await Pad(page, 'Button', RIGHT_FACE, true);
+    Check('on the closing screen the pad\'s B plays again', await again);
     Check('the page reported no errors', problems.length === 0, problems.join(' | '));
   } finally {
     await browser.close();

@@ -10,7 +10,8 @@
 //   - Play by taps: B leaves the splash, B at the menu plays (each screen
 //     equal to the desktop game's frame); A shows the stats (the desktop's
 //     first frame of play); Up held walks while A is tapped with another
-//     finger (the stats go, the walk goes on) and stops when lifted; a touch
+//     finger (the stats go, the walk goes on) and stops when lifted; Up held
+//     with Right walks and turns (each arrow a button, as the keys); a touch
 //     between Down and Right walks back (the diagonal) without turning; a
 //     finger slid from Up to Left turns instead of walking; Left held turns
 //     until lifted or its touch is cancelled; Select, B (the compass), R, L,
@@ -264,6 +265,22 @@ async function PlayPhone(browser, phone) {
     await Sleep(250);
     Check(`${name}: a touch between Down and Right walks without turning (down-right)`, diagonal.walked && !diagonal.turned,
       JSON.stringify(diagonal));
+
+    // Each arrow is its own button, as the keys are: Up held with Right walks
+    // and turns; Right let go, the turning stops. R stores the place first
+    // and L jumps back to it after, for the checks that follow.
+    await fingers.Tap(at('R'));
+    await fingers.Press(5, at('Up'));
+    await fingers.Press(6, at('Right'));
+    const both = await Motion(page, 200);
+    await fingers.Lift(6);
+    await Sleep(150);
+    const upAlone = await Motion(page, 200);
+    await fingers.Lift(5);
+    await Sleep(250);
+    await fingers.Tap(at('L'));
+    Check(`${name}: Up held with Right walks and turns at once; Right let go, the turning stops`,
+      both.walked && both.turned && !upAlone.turned, JSON.stringify({ both, upAlone }));
 
     // A finger on Up walks; slid onto Left, it turns instead; lifted, nothing moves.
     await fingers.Press(3, at('Up'));

@@ -7,6 +7,9 @@
 //   - Right raises Wall 1 R, select saves it, and after a reload the raised
 //     value is back (or, where the browser keeps nothing, the failed save is
 //     said on the console and the game goes on at its menu).
+// And a database that answers only after the pages have given up on it (a
+// busy phone): neither page writes over the record it could not read, saying
+// so in one line, and the player's own save in Settings is still kept.
 // Usage: node storage_test.mjs <web build folder>   (WEB_BROWSER: chromium or firefox)
 import { AwaitFrame, Check, Failures, Frame, Hold, Launch, Open, Pixel, Press, Serve, Sleep } from './browser.mjs';
 
@@ -51,7 +54,8 @@ function Store(kind, value, text) {
       db.close();
       return;
     }
-    const record = value === 'ArrayBuffer' ? new TextEncoder().encode(text).buffer :
+    const record = value === 'file' ? new TextEncoder().encode(text) :
+      value === 'ArrayBuffer' ? new TextEncoder().encode(text).buffer :
       value === 'Blob' ? new Blob([text]) : value;
     return Request(db.transaction('files', 'readwrite').objectStore('files').put(record, 'settings.set'))
       .then(() => db.close());
@@ -65,6 +69,23 @@ function Setup(how) {
     Object.defineProperty(window, 'indexedDB', {
       get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
     });
+  } else if (how === 'slow') {
+    // The page's first open answers after 6 s, past the page's wait.
+    const open = IDBFactory.prototype.open;
+    let first = true;
+    IDBFactory.prototype.open = function (...args) {
+      if (!first) return open.apply(this, args);
+      first = false;
+      const late = {};
+      setTimeout(() => {
+        const real = open.apply(this, args);
+        Object.defineProperties(late, { result: { get: () => real.result }, error: { get: () => real.error } });
+        for (const type of ['upgradeneeded', 'success', 'error', 'blocked']) {
+          real[`on${type}`] = (event) => late[`on${type}`]?.(event);
+        }
+      }, 6000);
+      return late;
+    };
   } else {
     IDBFactory.prototype.open = function () { return {}; };
   }
@@ -148,9 +169,64 @@ async function RunCase(browser, address, test) {
   }
 }
 
+// The record stored by an earlier visit, then both pages on a database that
+// answers late; a fresh page of the same browser then reads what is kept.
+async function RunSlowCase(browser, address) {
+  const what = 'a database that answers late';
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 980, height: 740 });
+    await page.goto(`${address}offline.js`);
+    await page.evaluate(Store, 'record', 'file', SETTINGS_TEXT);
+    const lines = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') lines.push(message.text());
+    });
+    await page.evaluateOnNewDocument(Setup, 'slow');
+    const Said = () => lines.filter((line) => /saved settings/i.test(line));
+
+    await page.goto(`${address}editor.html`);
+    await page.waitForSelector('body[data-ready=true]', { timeout: 15000 });
+    await Sleep(6500);  // the late answer has come
+    Check(`${what}: the editor says in one line that it will not save over the settings`,
+      Said().length === 1 && /not saved over/.test(Said()[0]), Said().join(' | '));
+    lines.length = 0;
+    await Open(page, address);
+    Check(`${what}: the game says in one line that it will not save over the settings`,
+      Said().length === 1 && /not saved over/.test(Said()[0]), Said().join(' | '));
+    await ToSettings(page);
+    Check(`${what}: the game plays with the default colours`, await Swatch(page, DEFAULT_WALL_1) === DEFAULT_WALL_1);
+    await Sleep(6500);
+
+    const fresh = await context.newPage();
+    await fresh.setViewport({ width: 980, height: 740 });
+    await Open(fresh, address);
+    await ToSettings(fresh);
+    const kept = await Swatch(fresh, '200,0,2');
+    Check(`${what}: the stored colours are still there`, kept === '200,0,2', kept);
+
+    await page.bringToFront();  // a hidden page's game waits
+    await Hold(page, 'ArrowRight', 400);
+    const raised = Pixel(await Frame(page), ...SWATCH)[0];
+    const saves = await page.evaluate(() => Module.settingsSaves);
+    await Press(page, 'b');
+    const saved = await page.waitForFunction((n) => Module.settingsSaves > n, { timeout: 6000 }, saves)
+      .then(() => true, () => false);
+    await fresh.bringToFront();
+    await Open(fresh, address);
+    await ToSettings(fresh);
+    const after = await Swatch(fresh, `${raised},0,2`);
+    Check(`${what}: the player's own save in Settings is kept`, saved && after === `${raised},0,2`, after);
+  } finally {
+    await context.close();
+  }
+}
+
 const [server, address] = await Serve(webFolder);
 const { browser, profile } = await Launch();
 try {
+  await RunSlowCase(browser, address);
   for (const test of CASES) await RunCase(browser, address, test);
 } catch (error) {
   Check('the storage test ran to its end', false, error.stack || String(error));

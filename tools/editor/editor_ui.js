@@ -501,6 +501,10 @@ function OpenReport(report, name, what) {
     if (result.refused) {
         Status(`${what}: the game refuses this file: ${result.refused.findings.map((f) => f.message).join('; ') ||
             result.refused.summary}`);
+        // The findings listed were another file's: they go.
+        editor.opened = [];
+        editor.openedName = '';
+        ShowTraps();
         return;
     }
     document.getElementById('file-name').value = name;
@@ -568,11 +572,26 @@ function Save() {
     Status(`Saved ${name}.`);
 }
 
+// True when the error is the storage being full, not refused.
+function StorageFull(error) {
+    return error instanceof DOMException && (error.name === 'QuotaExceededError' || error.code === 22);
+}
+
 function Play() {
     try {
-        sessionStorage.setItem(PLAY_LEVEL_KEY, LevelText());
+        try {
+            sessionStorage.setItem(PLAY_LEVEL_KEY, LevelText());
+        } catch (e) {
+            if (!StorageFull(e)) throw e;
+            // The history kept across pages makes room first (KeepHistory keeps what fits).
+            sessionStorage.removeItem(HISTORY_KEY);
+            sessionStorage.setItem(PLAY_LEVEL_KEY, LevelText());
+        }
     } catch (e) {
-        Status('This browser keeps no session storage, so the level cannot be handed to the game.');
+        Status(StorageFull(e)
+            ? 'This tab\'s session storage for the site is full, so the level cannot be handed to the game ' +
+              '(a new tab of the editor starts empty).'
+            : 'This browser keeps no session storage, so the level cannot be handed to the game.');
         return;
     }
     KeepHistory();
@@ -774,7 +793,15 @@ var Module = {
     canvas: Object.assign(document.createElement('canvas'), {width: 320, height: 240}),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-    onRuntimeInitialized: () => Start(Module),
+    onRuntimeInitialized: () => {
+        Start(Module);
+        QuorvelOffline.Started();
+    },
+    onAbort: (what) => {
+        if (document.body.dataset.ready !== 'true' && !QuorvelOffline.CannotStart(what)) {
+            Status(`The editor could not start (${what}).`);
+        }
+    },
 };
 
 // Hands bytes to the module (editor_api.h's EditorBytes).
@@ -801,9 +828,15 @@ function Start(module) {
             PutBytes(module, bytes);
             return link(bytes.length);
         },
-        // {report} of the level a link carries, or {problem}.
+        // {report} of the level a link carries, or {problem}. A link longer
+        // than the module takes is counted whole, as the game counts it.
         readLink: (text) => {
-            const bytes = encode(text).subarray(0, EDITOR_MAX_BYTES);
+            const bytes = encode(text);
+            if (bytes.length > EDITOR_MAX_BYTES) {
+                const mark = text.indexOf('#level=');
+                const after = mark < 0 ? bytes.length : encode(text.slice(mark + '#level='.length)).length;
+                return {problem: `is longer than any level's link (${after} characters)`};
+            }
             PutBytes(module, bytes);
             const size = readLink(bytes.length);
             return size < 0 ? {problem: linkProblem()} : {report: JSON.parse(check(size))};
@@ -835,9 +868,20 @@ function Start(module) {
     Status(assets ? 'Ready.' : 'Ready (the font or the compass pictures are missing: the preview is drawn without them).');
     // editor.html#level=...: the link's level, one step of the history; the
     // address then drops the link, so that a reload keeps the edits made since.
-    if (location.hash.startsWith('#level')) {
-        OpenLink(location.hash);
+    const OpenAddressLink = () => {
+        if (!location.hash.startsWith('#level')) return;
+        // As the sender wrote it, not as the browser escapes it (%C3%A9 for 'é').
+        let link = location.hash;
+        try {
+            link = decodeURIComponent(link);
+        } catch (e) {
+            // a '%' of its own: the link as it stands
+        }
+        OpenLink(link);
         history.replaceState(null, '', location.pathname + location.search);
-    }
+    };
+    OpenAddressLink();
+    // Another link opened in the same tab changes only the address's '#'.
+    window.addEventListener('hashchange', OpenAddressLink);
     document.body.dataset.ready = 'true';
 }

@@ -60,6 +60,12 @@ EM_JS(void, BackToEditor, (), { location.href = 'editor.html'; });
 
 EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
 
+// From the first frame on, a save of the settings is the player's own (the
+// game saves the defaults only as it starts); web_files.js then stores it
+// even over a record it could not read.
+EM_JS(void, PlayerSavesFromNowOn, (), { Module.settingsPlayerSaves = true; });
+bool firstFramePresented = false;
+
 // Returns once the page is shown. The browser's SDL releases the keys held
 // when the page was hidden, so nothing goes on walking afterwards. (The waits
 // here resume the game as the browser's own sleep does, through
@@ -136,6 +142,10 @@ int PlatformPollEvent(SDL_Event* event) {
 
 void PlatformPresent(SDL_Surface* surface) {
     WebPresentScreen(surface);
+    if (!firstFramePresented) {
+        firstFramePresented = true;
+        PlayerSavesFromNowOn();
+    }
     // Passes are due every 1/60 s. One that comes late by more than a few
     // frames starts afresh instead of racing to catch up.
     const double now = emscripten_get_now();

@@ -15,6 +15,10 @@
 // regardless. A database that another version of the page has made is left
 // as it is; the settings are then kept in a database of this version's own.
 // A save that cannot be kept says so on the console and the game goes on.
+// A record that could not be read at all (the database failed or answered
+// too late) may still be there: it is never written over, not by the
+// defaults the game saves when it finds no file, until the player saves in
+// Settings (any save once the game has drawn its first frame).
 // Module.settingsSaves counts the saves IndexedDB has committed.
 (function () {
   var DATABASE = 'quorvel';
@@ -33,6 +37,11 @@
   var LOAD_MILLISECONDS = 8000;
 
   Module.settingsSaves = 0;
+  // The game page's layer sets this at its first frame: later saves are the
+  // player's own, from Settings.
+  Module.settingsPlayerSaves = false;
+
+  var unread = false;  // the stored record may exist but could not be read
 
   var database = null;  // the promise of the database in use, once asked for
 
@@ -131,6 +140,7 @@
   // Saves go one after another, each with the file as it then stands.
   var saving = Promise.resolve();
   function SaveSettings() {
+    if (unread && !Module.settingsPlayerSaves) return;
     saving = saving.then(function () {
       var bytes;
       try {
@@ -158,7 +168,9 @@
         if (found.bytes) FS.writeFile(FOLDER + '/' + SETTINGS_NAME, found.bytes);
         if (found.why) err('The saved settings are not usable (' + found.why + '); starting with the defaults');
       }).catch(function (error) {
-        err('The saved settings could not be read in this browser (' + error + '); starting with the defaults');
+        unread = true;
+        err('The saved settings could not be read in this browser (' + error + '); starting with the defaults, ' +
+            'and they are not saved over unless you save in Settings');
       }).then(resolve);
     });
     var waited = new Promise(function (resolve) {
@@ -169,7 +181,9 @@
     return Promise.race([placed, waited]).then(function (timedOut) {
       if (!timedOut) return;
       late = true;
-      err('The saved settings took too long to read; starting with the defaults');
+      unread = true;
+      err('The saved settings took too long to read; starting with the defaults, ' +
+          'and they are not saved over unless you save in Settings');
     });
   }
 

@@ -101,16 +101,44 @@ EM_JS(void, AnnouncePad, (int32_t index, int32_t standard), {
     }
 });
 
-// The next press or release of the touch controls (touch.js), as a standard
-// layout button number times two plus one for a press; -1 when none waits.
+// The page's touch controls (touch.js), by the names it gives them: each a
+// handheld button of its own, as a key is (so two arrows held are two
+// buttons, and the gaps between the arrows the stick's diagonals), not a
+// controller's d-pad, whose arms make up one stick direction.
+struct TouchButton {
+    const char* name;
+    int button;
+};
+constexpr std::array<TouchButton, 16> TOUCH_BUTTONS = {{
+    {"Up", BUTTON_UP}, {"Down", BUTTON_DOWN}, {"Left", BUTTON_LEFT}, {"Right", BUTTON_RIGHT},
+    {"UpLeft", BUTTON_UP_LEFT}, {"UpRight", BUTTON_UP_RIGHT},
+    {"DownLeft", BUTTON_DOWN_LEFT}, {"DownRight", BUTTON_DOWN_RIGHT},
+    {"A", BUTTON_A}, {"B", BUTTON_B}, {"X", BUTTON_X}, {"Y", BUTTON_Y},
+    {"L", BUTTON_L}, {"R", BUTTON_R}, {"Select", BUTTON_SELECT}, {"Start", BUTTON_START},
+}};
+
+EM_JS(void, NameTouchButton, (const char* name, int button), {
+    (Module.touchButtons = Module.touchButtons || {})[UTF8ToString(name)] = button;
+});
+
+// How the touch d-pad divides the gaps between its arrows: as the stick's sectors.
+EM_JS(void, ShareTouchSectors, (int rise, int run), { Module.touchAxisShare = rise / run; });
+
+// The next press or release of the touch controls, as the handheld button's
+// number times two plus one for a press; -1 when none waits. A name the
+// table lacks is passed over.
 EM_JS(int, NextTouchInput, (), {
     var queue = Module.touchInput;
-    return queue && queue.length ? queue.shift() : -1;
+    while (queue && queue.length) {
+        var input = queue.shift();
+        var button = (Module.touchButtons || {})[input.name];
+        if (button !== undefined) return button * 2 + (input.down ? 1 : 0);
+    }
+    return -1;
 });
 
 GamepadReading padHeld;  // what the game holds from the pad, as last read
 PadState padState;
-PadState touchState;
 
 // Handheld events made and not yet handed out. A poll makes at most two for
 // each button and stick axis, twice over when the pad changes.
@@ -176,6 +204,8 @@ GamepadReading Idle(const GamepadReading& reading) {
 
 void WebPadVideoReady() {
     SDL_JoystickEventState(SDL_IGNORE);
+    for (const TouchButton& touch : TOUCH_BUTTONS) NameTouchButton(touch.name, touch.button);
+    ShareTouchSectors(STICK_SECTOR_RISE, STICK_SECTOR_RUN);
 }
 
 void WebPadPoll() {
@@ -196,7 +226,7 @@ bool WebPadNextEvent(SDL_Event* event) {
     while (pendingCount == 0) {
         const int input = NextTouchInput();
         if (input < 0) return false;
-        StandardButton(&touchState, input / 2, (input % 2) == 1);
+        Push(JoystickButtonEvent((input % 2) == 1, input / 2));
     }
     *event = pending[pendingFirst];
     pendingFirst = (pendingFirst + 1) % pending.size();

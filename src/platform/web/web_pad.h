@@ -5,8 +5,9 @@
 // desktop's game-controller mapping (padmap): the same buttons, the same
 // stick dead zone and diagonals. Any other gamepad counts by its button
 // numbers, as the desktop's plain joysticks do. The touch controls
-// (touch.js) report their presses and releases in the standard layout's
-// numbers and go through the same mapping, as a pad of their own.
+// (touch.js) report their presses and releases by name, and each is a
+// handheld button of its own, as a key is: Up and Right held walk and turn,
+// where a pad's d-pad holds the stick's one direction (up-right, walking).
 #pragma once
 
 #include <SDL.h>
