@@ -35,7 +35,7 @@ if [ ! -f "$FT_DIR/$version/include/ft2build.h" ]; then
     rm -rf "$FT_DIR/fetch"
 fi
 
-emcmake cmake -S "$SOURCE/web" -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$SOURCE/web" -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DFREETYPE_SOURCE="$FT_DIR/$version" -DGAME_DATA="$DESKTOP/game/Quorvel" -DWEB_ICONS="$DESKTOP/dist/web-icons" \
     -DWEB_OUTPUT="$OUT" >/dev/null
 cmake --build "$OUT/cmake" -j "$JOBS"
