@@ -1,5 +1,7 @@
 // End-to-end test of where the game's page puts its screen and key legend,
 // in a real browser at real window sizes and emulated devices.
+//   - The server (make serve-web) sends the page's text, module and data
+//     compressed.
 //   - Desktops (Chromium, and Firefox ESR): at every size where the screen
 //     fits at twice its size, the key legend stands beside or below it, on
 //     the page and over nothing, the screen at a whole number of device
@@ -143,6 +145,10 @@ async function CheckLegendAgainstReadme(page) {
 async function CheckDesktop(browser, [width, height, ratio]) {
   const name = `desktop ${width}x${height}${ratio !== 1 ? ` at ${ratio}` : ''}`;
   const page = await browser.newPage();
+  const encodings = {};
+  page.on('response', (response) => {
+    encodings[new URL(response.url()).pathname.slice(1) || 'index.html'] = response.headers()['content-encoding'] || 'none';
+  });
   try {
     await page.setViewport({ width, height, deviceScaleFactor: ratio });
     await Open(page, address);
@@ -162,6 +168,9 @@ async function CheckDesktop(browser, [width, height, ratio]) {
     Check(`${name}: the screen at a whole scale of at least 2x (${scale} device px), the key legend ${legend && legend.top >= layout.screen.bottom ? 'below' : 'beside'} it`,
       wrong.length === 0, wrong.join('; '));
     if (width === 1024 && height === 768) {
+      const packed = ['index.html', 'index.js', 'index.wasm', 'index.data', 'layout.js'].map((file) => `${file} ${encodings[file]}`);
+      Check('the page\'s text, module and data come compressed (brotli or gzip)',
+        packed.every((entry) => / (br|gzip)$/.test(entry)), packed.join(', '));
       await CheckLegendAgainstReadme(page);
       if (KEEP) await page.screenshot({ path: join(KEEP, `${BrowserName()} ${name}.png`) });
     }
