@@ -39,3 +39,5 @@ emcmake cmake -S "$SOURCE/web" -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DFREETYPE_SOURCE="$FT_DIR/$version" -DGAME_DATA="$DESKTOP/game/Quorvel" -DWEB_ICONS="$DESKTOP/dist/web-icons" \
     -DWEB_OUTPUT="$OUT" >/dev/null
 cmake --build "$OUT/cmake" -j "$JOBS"
+# The pages' files compressed beside themselves, for servers that send them so.
+node "$SOURCE/web/precompress.mjs" "$OUT"

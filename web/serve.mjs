@@ -1,7 +1,9 @@
 // Serves a folder of the browser build to this machine only (127.0.0.1), on
 // the given port or a free one, and prints the address on standard output.
 // Text, WebAssembly and data go compressed, with brotli or gzip as the
-// browser accepts (each file compressed once, while it stays the same).
+// browser accepts: the .br or .gz that make web wrote beside the file
+// (web/precompress.mjs) while it is newer than the file, else compressed here
+// once, while the file stays the same.
 // Usage: node web/serve.mjs <folder> [port]
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
@@ -24,10 +26,16 @@ const COMPRESSED = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.css', '.
 
 // The file's bytes in each encoding, kept while its size and time stay the same.
 const packed = new Map();
-function Packed(file, info, body, encoding) {
+async function Packed(file, info, body, encoding) {
   const key = `${encoding} ${file}`;
   const kept = packed.get(key);
   if (kept && kept.size === info.size && kept.time === info.mtimeMs) return kept.bytes;
+  try {
+    const beside = `${file}.${encoding === 'br' ? 'br' : 'gz'}`;
+    if ((await stat(beside)).mtimeMs >= info.mtimeMs) return await readFile(beside);
+  } catch {
+    // None beside it: compressed here.
+  }
   const bytes = encoding === 'br'
     ? brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 9, [constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
     : gzipSync(body, { level: 9 });
@@ -80,7 +88,7 @@ const server = createServer(async (request, response) => {
   const encoding = compressible ? Encoding(request) : '';
   if (compressible) headers.Vary = 'Accept-Encoding';
   if (encoding) {
-    body = Packed(file, info, body, encoding);
+    body = await Packed(file, info, body, encoding);
     headers['Content-Encoding'] = encoding;
   }
   headers['Content-Length'] = body.length;
