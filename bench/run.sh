@@ -15,7 +15,9 @@
 #      build-web), the page in headless Chromium: passes per second and the
 #      CPU use of all the browser's processes at the main menu, in play and
 #      hidden, beside a floor page redrawing a 320x240 canvas at the same
-#      scale on every frame (bench/web.mjs).
+#      scale on every frame (bench/web.mjs); and its weight: the bytes a
+#      first visit to the game's page moves, the service worker's included,
+#      and Lighthouse's mobile Time to Interactive (bench/first_visit.mjs).
 # Usage: bash bench/run.sh <build folder> [web build folder]
 #   BENCH_WALK_PASSES (default 1000), BENCH_PLAY_SECONDS (default 10)
 set -u
@@ -144,6 +146,9 @@ if [ -n "${2:-}" ]; then
     echo "bench: the browser build in headless Chromium..." >&2
     bash "$SOURCE/tests/web/deps.sh" || fail "cannot install the browser test's packages"
     WEB_JSON=$(node "$SOURCE/bench/web.mjs" "$2") || fail "the browser bench failed"
+    echo "bench: the browser build's first visit and Lighthouse..." >&2
+    bash "$SOURCE/tests/web/deps.sh" "$SOURCE/bench/lighthouse" || fail "cannot install Lighthouse"
+    VISIT_JSON=$(node "$SOURCE/bench/first_visit.mjs" "$2") || fail "the first-visit bench failed"
 fi
 
 # The table.
@@ -232,5 +237,28 @@ if [ -n "$WEB_JSON" ]; then
     done
     if awk -v a="$(Web .hidden.cpuPercent)" 'BEGIN {exit !(a > 0.5)}'; then
         echo "bench: WARNING: the hidden browser page's CPU is above 0.5%" >&2
+    fi
+    # The page's weight, beside its goals.
+    Visit() { echo "$VISIT_JSON" | jq -r "$1"; }
+    VISIT_BYTES=$(Visit .firstVisit.bytes)
+    TTI_MS=$(Visit .lighthouse.interactiveMs)
+    MB() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1e6 }'; }
+    echo
+    printf "| %-58s | %12s | %12s |\n" "browser page's weight" "value" "goal"
+    printf "|%s|%s|%s|\n" "------------------------------------------------------------" "--------------" "--------------"
+    printf "| %-58s | %12s | %12s |\n" "bytes moved by a first visit, service worker included" "$(MB "$VISIT_BYTES")" "<= 1.60 MB"
+    printf "| %-58s | %12s | %12s |\n" "  requests, files asked for more than once" \
+        "$(Visit .firstVisit.requests), $(Visit .firstVisit.twice)" ""
+    printf "| %-58s | %12s | %12s |\n" "Lighthouse mobile Time to Interactive" \
+        "$(awk -v ms="$TTI_MS" 'BEGIN { printf "%.2f s", ms / 1000 }')" "<= 3.00 s"
+    printf "| %-58s | %12s | %12s |\n" "  Lighthouse performance score" "$(Visit .lighthouse.performance)" ""
+    echo
+    echo "The largest answers of the first visit (bytes moved, times asked):"
+    echo "$VISIT_JSON" | jq -r '.firstVisit.files[:8][] | "  \(.path)  \(.bytes)  x\(.times)"'
+    if [ "$VISIT_BYTES" -gt 1600000 ]; then
+        echo "bench: WARNING: a first visit moves more than 1.6 MB" >&2
+    fi
+    if [ "$TTI_MS" -gt 3000 ]; then
+        echo "bench: WARNING: Lighthouse's mobile Time to Interactive is above 3 s" >&2
     fi
 fi

@@ -13,7 +13,7 @@ import { Launch, Serve, Sleep } from '../tests/web/browser.mjs';
 const folder = process.argv[2];
 const SECONDS = Number(process.env.BENCH_WEB_SECONDS || 10);
 const TICKS_PER_SECOND = 100;  // USER_HZ, the unit of /proc/PID/stat's times
-const VIEWPORT = { width: 980, height: 740 };
+const VIEWPORT = { width: 1280, height: 800 };  // the page at 3x, with its key legend
 
 // The floor: what any page showing the game's screen at 3x costs.
 const FLOOR_PAGE = `<!doctype html>

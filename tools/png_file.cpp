@@ -1,7 +1,9 @@
 #include "png_file.h"
 
 #include <array>
+#include <utility>
 
+#include "base/deflate.h"
 #include "base/files.h"
 
 namespace {
@@ -18,9 +20,6 @@ constexpr std::array<uint32_t, 256> CrcTable() {
 
 constexpr std::array<uint32_t, 256> CRC_TABLE = CrcTable();
 
-// Deflate keeps a stored block to 65535 bytes.
-constexpr size_t STORED_BLOCK_MAX = 65535;
-
 void PutBigEndian(std::vector<uint8_t>* out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(value >> shift));
 }
@@ -36,28 +35,50 @@ void PutChunk(std::vector<uint8_t>* out, const char* type, const std::vector<uin
     PutBigEndian(out, crc ^ 0xFFFFFFFFu);
 }
 
-// A zlib stream of stored (uncompressed) deflate blocks.
-std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& raw) {
-    std::vector<uint8_t> out = {0x78, 0x01};
-    size_t done = 0;
-    do {
-        const size_t length = raw.size() - done < STORED_BLOCK_MAX ? raw.size() - done : STORED_BLOCK_MAX;
-        const bool last = done + length == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(static_cast<uint8_t>(length & 0xFF));
-        out.push_back(static_cast<uint8_t>(length >> 8));
-        out.push_back(static_cast<uint8_t>(~length & 0xFF));
-        out.push_back(static_cast<uint8_t>((~length >> 8) & 0xFF));
-        out.insert(out.end(), raw.begin() + static_cast<long>(done), raw.begin() + static_cast<long>(done + length));
-        done += length;
-    } while (done < raw.size());
+// The PNG filters a row may take: none, Sub, Up, Average, Paeth.
+constexpr int FILTERS = 5;
+
+uint8_t Paeth(int left, int up, int upLeft) {
+    const int guess = left + up - upLeft;
+    const int toLeft = guess > left ? guess - left : left - guess;
+    const int toUp = guess > up ? guess - up : up - guess;
+    const int toUpLeft = guess > upLeft ? guess - upLeft : upLeft - guess;
+    if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<uint8_t>(left);
+    return static_cast<uint8_t>(toUp <= toUpLeft ? up : upLeft);
+}
+
+// A row filtered by filter, against the row above (all zero for the first).
+std::vector<uint8_t> FilterRow(int filter, const uint8_t* row, const uint8_t* above, size_t length) {
+    std::vector<uint8_t> out(length);
+    for (size_t i = 0; i < length; ++i) {
+        const int left = i >= 4 ? row[i - 4] : 0;
+        const int up = above[i];
+        const int upLeft = i >= 4 ? above[i - 4] : 0;
+        int predicted = 0;
+        if (filter == 1) predicted = left;
+        if (filter == 2) predicted = up;
+        if (filter == 3) predicted = (left + up) / 2;
+        if (filter == 4) predicted = Paeth(left, up, upLeft);
+        out[i] = static_cast<uint8_t>(row[i] - predicted);
+    }
+    return out;
+}
+
+// How well a filtered row is likely to compress: the sum of its bytes taken
+// as signed, the usual rule of thumb (smaller is better).
+uint64_t Cost(const std::vector<uint8_t>& filtered) {
+    uint64_t sum = 0;
+    for (uint8_t byte : filtered) sum += byte < 128 ? byte : 256 - byte;
+    return sum;
+}
+
+uint32_t Adler32(const std::string& bytes) {
     uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
+    for (char c : bytes) {
+        a = (a + static_cast<uint8_t>(c)) % 65521;
         b = (b + a) % 65521;
     }
-    PutBigEndian(&out, (b << 16) | a);
-    return out;
+    return (b << 16) | a;
 }
 
 }  // namespace
@@ -70,16 +91,32 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     PutChunk(&png, "IHDR", header);
 
-    // Each row starts with its filter type, 0 (none).
+    // Each row starts with its filter type: the one that suits it best.
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> raw;
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    std::string raw;
     raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        const auto row = rgba.begin() + static_cast<long>(rowBytes * static_cast<size_t>(y));
-        raw.insert(raw.end(), row, row + static_cast<long>(rowBytes));
+        const uint8_t* row = rgba.data() + rowBytes * static_cast<size_t>(y);
+        const uint8_t* above = y == 0 ? zeros.data() : row - rowBytes;
+        std::vector<uint8_t> best;
+        int bestFilter = 0;
+        for (int filter = 0; filter < FILTERS; ++filter) {
+            std::vector<uint8_t> filtered = FilterRow(filter, row, above, rowBytes);
+            if (filter == 0 || Cost(filtered) < Cost(best)) {
+                best = std::move(filtered);
+                bestFilter = filter;
+            }
+        }
+        raw.push_back(static_cast<char>(bestFilter));
+        raw.append(best.begin(), best.end());
     }
-    PutChunk(&png, "IDAT", ZlibStored(raw));
+    // A zlib stream: its header (deflate, 32 KiB window), the raw stream, and the Adler-32 of the bytes.
+    const std::string stream = RawDeflate(raw);
+    std::vector<uint8_t> zlib = {0x78, 0x01};
+    zlib.insert(zlib.end(), stream.begin(), stream.end());
+    PutBigEndian(&zlib, Adler32(raw));
+    PutChunk(&png, "IDAT", zlib);
     PutChunk(&png, "IEND", {});
     return png;
 }

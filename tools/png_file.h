@@ -1,5 +1,6 @@
 // A minimal PNG writer for the pictures the build draws outside the game
-// (the desktop icon): 8-bit RGBA, no compression, so it needs no library.
+// (the desktop icon): 8-bit RGBA, each row filtered as suits it and the whole
+// compressed by the game's own deflate, so it needs no library.
 #pragma once
 
 #include <cstdint>

@@ -44,7 +44,9 @@ if [ ! -f "$FT_DIR/$version/include/ft2build.h" ]; then
     rm -rf "$FT_DIR/fetch"
 fi
 
-emcmake cmake -S "$SOURCE/web" -B "$WORK/cmake" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$SOURCE/web" -B "$WORK/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DFREETYPE_SOURCE="$FT_DIR/$version" -DGAME_DATA="$DESKTOP/shipped/Quorvel" -DWEB_ICONS="$DESKTOP/dist/web-icons" \
     -DWEB_OUTPUT="$OUT" >/dev/null
 cmake --build "$WORK/cmake" -j "$JOBS"
+# The pages' files compressed beside themselves, for servers that send them so.
+node "$SOURCE/web/precompress.mjs" "$OUT"

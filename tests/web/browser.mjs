@@ -345,3 +345,67 @@ export async function CheckPlayControls(page, framesFolder, hands, prefix = '') 
   Check(`${prefix}X held runs (steps of 9 rest elsewhere than steps of 4), and Y runs as X does`,
     !Same(ran.X, walked) && !Same(ran.X, start) && Same(ran.Y, ran.X));
 }
+
+// Fingers on an emulated touch screen, by the DevTools protocol (Chromium):
+// a start or a move lists every finger down after it, an end the finger
+// lifted. Points are [x, y] in CSS px of the page.
+export class Fingers {
+  constructor(session) {
+    this.session = session;
+    this.down = new Map();
+  }
+
+  Send(type, fingers = this.down) {
+    const touchPoints = [...fingers].map(([id, [x, y]]) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 }));
+    return this.session.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+
+  Press(id, at) {
+    this.down.set(id, at);
+    return this.Send('touchStart');
+  }
+
+  Move(id, at) {
+    this.down.set(id, at);
+    return this.Send('touchMove');
+  }
+
+  Lift(id) {
+    const lifted = new Map([[id, this.down.get(id)]]);
+    this.down.delete(id);
+    return this.Send('touchEnd', lifted);
+  }
+
+  async Tap(at, ms = 80) {
+    await this.Press(9, at);
+    await Sleep(ms);
+    await this.Lift(9);
+    await Sleep(150);
+  }
+
+  // One finger from a point to another in steps, as a hand slides.
+  async Slide(id, from, to, steps = 6) {
+    await this.Press(id, from);
+    for (let i = 1; i <= steps; i++) {
+      await this.Move(id, [from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps]);
+      await Sleep(30);
+    }
+    await this.Lift(id);
+    await Sleep(150);
+  }
+
+  // Two fingers, each from its point to another, moving together.
+  async Pinch([fromA, fromB], [toA, toB], steps = 8) {
+    await this.Press(1, fromA);
+    await this.Press(2, fromB);
+    const At = (from, to, i) => [from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps];
+    for (let i = 1; i <= steps; i++) {
+      this.down.set(1, At(fromA, toA, i));
+      await this.Move(2, At(fromB, toB, i));
+      await Sleep(30);
+    }
+    await this.Lift(2);
+    await this.Lift(1);
+    await Sleep(150);
+  }
+}

@@ -51,9 +51,9 @@ async function Run(address) {
 
     // The shipped levels, fresh settings.
     await Open(page, address);
-    Check('the page scales the screen by a whole number to the window', await page.evaluate(() => {
+    Check('the page scales the screen by a whole number to the window (2, leaving room for the key legend)', await page.evaluate(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
-      return box.width === 960 && box.height === 720;
+      return box.width === 640 && box.height === 480;
     }));
     await ExpectScreen(page, framesFolder, 'splash');
     await Press(page, 'b');

@@ -19,8 +19,9 @@
 //     browser.mjs); Start leaves for the menu. The
 //     full-screen button enters and leaves full screen.
 //   - On a desktop (no touch, a mouse) the controls are not shown, the screen
-//     takes a whole number of device pixels, and the key legend stands beside
-//     it when the window has room for both, never over it.
+//     takes a whole number of device pixels (the largest that fits, or one
+//     that leaves room for the key legend), and the legend stands beside it,
+//     never over it (layout_test.mjs tries more sizes).
 // Usage: node phone_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames)
 import { readFileSync, rmSync } from 'node:fs';
@@ -51,7 +52,7 @@ const PHONES = [
 ];
 const DESKTOPS = [
   { name: 'desktop 1280x800', width: 1280, height: 800, ratio: 1, legend: true },
-  { name: 'desktop 980x740', width: 980, height: 740, ratio: 1, legend: false },
+  { name: 'desktop 980x740', width: 980, height: 740, ratio: 1, legend: true },
   { name: 'desktop 1280x800 at 1.25', width: 1280, height: 800, ratio: 1.25 },
 ];
 
@@ -123,6 +124,11 @@ function Layout(page) {
       ratio: devicePixelRatio,
       screen: Box(canvas),
       rendering: getComputedStyle(canvas).imageRendering,
+      // The picture drawn at a whole multiple and scaled down smoothly, where no whole scale suits.
+      view: (() => {
+        const view = document.getElementById('screen-view');
+        return view && !view.hidden ? { width: view.width, rendering: getComputedStyle(view).imageRendering } : null;
+      })(),
       controls,
       legend: Box(document.getElementById('keys')),
       scrollWidth: document.scrollingElement.scrollWidth,
@@ -164,9 +170,12 @@ async function CheckPhoneLayout(page, phone) {
   // Full size along its side unless a whole number of device pixels per game pixel fills 9/10 of it.
   const along = phone.upright ? [device.width, layout.width, 320] : [device.height, layout.height, 240];
   const full = layout.ratio * along[1] - along[0] < 1;
-  Check(`${name}: the screen is crisp (nearest-neighbour, 4:3, on device pixels, ${full ? 'the full size' : 'a whole scale'})`,
-    NEAREST.includes(layout.rendering) && FourByThree(device) && device.aligned && (full || along[0] % along[2] === 0),
-    `${layout.rendering}, ${device.width}x${device.height} device px, aligned ${device.aligned}`);
+  // A whole scale is nearest-neighbour; the full size is drawn at a whole multiple and scaled down smoothly.
+  const drawn = full ? layout.view !== null && layout.view.width % 320 === 0 && layout.view.rendering === 'auto'
+    : NEAREST.includes(layout.rendering) && along[0] % along[2] === 0;
+  Check(`${name}: the screen is even (4:3, on device pixels, ${full ? 'the full size, drawn at a whole multiple, scaled down smoothly' : 'a whole scale, nearest-neighbour'})`,
+    drawn && FourByThree(device) && device.aligned,
+    `${layout.rendering}, ${JSON.stringify(layout.view)}, ${device.width}x${device.height} device px, aligned ${device.aligned}`);
 
   const wrong = [];
   for (const [label, box] of Object.entries(layout.controls)) {
@@ -343,9 +352,9 @@ async function CheckDesktop(browser, desktop) {
     const device = DeviceBox(layout);
     const scale = device.width / 320;
     const next = (scale + 1) / layout.ratio;
-    Check(`${desktop.name}: the screen takes the largest whole number of device pixels that fits (${scale})`,
+    Check(`${desktop.name}: the screen takes the largest whole number of device pixels that fits, or leaves room for the legend (${scale})`,
       Number.isInteger(scale) && FourByThree(device) && device.aligned &&
-      (320 * next > layout.width || 240 * next > layout.height), `${device.width}x${device.height} device px`);
+      (320 * next > layout.width || 240 * next > layout.height || layout.legend !== null), `${device.width}x${device.height} device px`);
     const shown = Object.entries(layout.controls).filter(([, box]) => box !== null).map(([label]) => label);
     Check(`${desktop.name}: no touch control is shown`, shown.length === 0, shown.join(', '));
     if (desktop.legend !== undefined) {

@@ -52,6 +52,7 @@ const editor = {
     undo: [],                       // levels as they stood before each edit, oldest first
     redo: [],                       // levels undone, the last undone last
     stroke: null,                   // while dragging: the level as it stood before the drag
+    zoom: null,                     // on a small touch screen: CSS px per cell; null: the fit
 };
 
 // --- the level as a file -------------------------------------------------
@@ -175,8 +176,20 @@ function ShowChecks(report) {
 
 // --- drawing -------------------------------------------------------------
 
+// A small touch screen (as editor.css has it): the grid zoomed by two fingers.
+const TOUCH_LAYOUT = '(pointer: coarse) and (max-width: 700px), (pointer: coarse) and (max-height: 500px)';
+const TOUCH_CELL_MIN = 24;   // CSS px: the least a cell measures under a finger
+const TOUCH_CELL_MAX = 96;
+const CANVAS_MAX = 16384;    // px along either side of the grid's canvas
+
 function CellPixels() {
     const area = document.getElementById('maze');
+    if (window.matchMedia(TOUCH_LAYOUT).matches) {
+        const largest = Math.max(TOUCH_CELL_MIN, Math.min(TOUCH_CELL_MAX,
+            Math.floor(CANVAS_MAX / Math.max(editor.width, editor.height))));
+        const fit = Math.floor(Math.min(area.clientWidth / editor.width, area.clientHeight / editor.height));
+        return Clamp(editor.zoom ?? Math.min(fit, 64), TOUCH_CELL_MIN, largest);
+    }
     const room = Math.max(area.clientWidth - 8, 120);
     // On a narrow window the preview is under the grid: room is kept for it.
     const under = window.matchMedia('(max-width: 700px)').matches
@@ -418,6 +431,50 @@ function CellAt(event) {
 function SetTool(tool) {
     editor.tool = tool;
     for (const input of document.querySelectorAll('input[name=tool]')) input.checked = input.value === tool;
+    for (const button of document.querySelectorAll('#touch-tools [data-tool]')) {
+        button.setAttribute('aria-pressed', String(button.dataset.tool === tool));
+    }
+}
+
+// --- two fingers on the grid ----------------------------------------------
+
+// The fingers on the grid, and the pinch they make when there are two: the
+// grid's point under their middle stays under it as they move apart, closer
+// or along.
+const fingers = new Map();
+let pinch = null;
+
+function FingerMiddle() {
+    const [a, b] = [...fingers.values()];
+    return {x: (a.x + b.x) / 2, y: (a.y + b.y) / 2, distance: Math.max(1, Math.hypot(a.x - b.x, a.y - b.y))};
+}
+
+function StartPinch() {
+    // The first finger's stroke was the start of a pinch, not an edit.
+    if (editor.stroke !== null) {
+        Restore(editor.stroke);
+        editor.stroke = null;
+        editor.painting = null;
+        Refresh();
+    }
+    const grid = document.getElementById('grid');
+    const box = grid.getBoundingClientRect();
+    const middle = FingerMiddle();
+    const size = CellPixels();
+    pinch = {distance: middle.distance, size, x: (middle.x - box.left) / size, y: (middle.y - box.top) / size};
+}
+
+function MovePinch() {
+    const area = document.getElementById('maze');
+    const grid = document.getElementById('grid');
+    const middle = FingerMiddle();
+    editor.zoom = Math.round(pinch.size * middle.distance / pinch.distance);
+    const size = CellPixels();
+    editor.zoom = size;
+    DrawGrid();
+    const box = area.getBoundingClientRect();
+    area.scrollLeft = grid.offsetLeft + pinch.x * size - (middle.x - box.left);
+    area.scrollTop = grid.offsetTop + pinch.y * size - (middle.y - box.top);
 }
 
 function Resize(width, height) {
@@ -651,21 +708,42 @@ function InTextField(target) {
 function Wire() {
     const grid = document.getElementById('grid');
     grid.addEventListener('pointerdown', (event) => {
+        if (event.pointerType === 'touch') {
+            fingers.set(event.pointerId, {x: event.clientX, y: event.clientY});
+            grid.setPointerCapture(event.pointerId);
+            if (fingers.size === 2) StartPinch();
+            if (fingers.size > 1) return;
+        }
         const cell = CellAt(event);
         if (cell === null) return;
-        grid.focus();
+        grid.focus({preventScroll: true});
         grid.setPointerCapture(event.pointerId);
         EndStroke();
         editor.stroke = Snapshot();
         ApplyTool(cell.column, cell.row, false);
     });
     grid.addEventListener('pointermove', (event) => {
+        if (fingers.has(event.pointerId)) {
+            fingers.set(event.pointerId, {x: event.clientX, y: event.clientY});
+            if (pinch !== null) {
+                if (fingers.size === 2) MovePinch();
+                return;
+            }
+        }
         if (event.buttons === 0 || editor.painting === null) return;
         if (editor.tool !== 'wall' && editor.tool !== 'floor') return;
         const cell = CellAt(event);
         if (cell === null || IsWall(cell.column, cell.row) === editor.painting) return;
         ApplyTool(cell.column, cell.row, true);
     });
+    const Lifted = (event) => {
+        EndStroke();
+        fingers.delete(event.pointerId);
+        // A finger left after a pinch draws nothing until all are lifted.
+        if (pinch !== null && fingers.size === 0) pinch = null;
+    };
+    grid.addEventListener('pointerup', Lifted);
+    grid.addEventListener('pointercancel', Lifted);
     // A whole drag is one edit.
     grid.addEventListener('pointerup', EndStroke);
     grid.addEventListener('pointercancel', EndStroke);
@@ -699,6 +777,17 @@ function Wire() {
     for (const input of document.querySelectorAll('input[name=tool]')) {
         input.addEventListener('change', () => SetTool(input.value));
     }
+    // A tool is taken as soon as a finger is on it (a browser may drop the
+    // click of a tap that comes right after a stroke), or by a click or key.
+    for (const button of document.querySelectorAll('#touch-tools [data-tool]')) {
+        button.addEventListener('pointerdown', () => SetTool(button.dataset.tool));
+        button.addEventListener('click', () => SetTool(button.dataset.tool));
+    }
+    document.getElementById('touch-undo').addEventListener('click', Undo);
+    document.getElementById('touch-preview').addEventListener('click', (event) => {
+        const shown = document.body.classList.toggle('preview-shown');
+        event.currentTarget.setAttribute('aria-pressed', String(shown));
+    });
     document.getElementById('width').addEventListener('input', (event) => {
         const width = Number(event.target.value);
         if (Number.isInteger(width) && width >= 1) {
