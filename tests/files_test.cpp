@@ -161,6 +161,30 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedOnlyWhenNoRunWritesThem) {
     EXPECT_FALSE(IsTemporaryName(".settings.set.new-Ab12C", "settings.set"));
 }
 
+// Thousands of stale temporaries (as a shared folder may hold, planted or
+// left by killed runs) cost a save only a few looks: one save removes some,
+// not all, and each later save a few more.
+TEST_F(FilesTest, StaleTemporariesAreLookedForAFewAtATime) {
+    constexpr int PLANTED = 5000;
+    const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (int k = 0; k < PLANTED; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".out.qlv.new-%06d", k);
+        const int fd = open(Path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(futimes(fd, hourAgo), 0);
+        close(fd);
+    }
+    const auto left = [&] { return static_cast<int>(Names(dir).size()) - (fs::exists(Path("out.qlv")) ? 1 : 0); };
+    ASSERT_TRUE(ReplaceFile(Path("out.qlv").c_str(), "level", 5));
+    const int afterOne = left();
+    EXPECT_LT(afterOne, PLANTED);             // still looked for
+    EXPECT_GT(afterOne, PLANTED - 100);       // but only a few
+    for (int save = 0; save < 3; ++save) ASSERT_TRUE(ReplaceFile(Path("out.qlv").c_str(), "level", 5));
+    EXPECT_LT(left(), afterOne);
+    EXPECT_EQ(Contents(Path("out.qlv")), "level");
+}
+
 // What stands at the name decides: a device or a FIFO is written into, a
 // folder, a socket or a read-only file is refused, and a link is never
 // replaced by a file when it leads to a device.
