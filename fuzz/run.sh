@@ -84,7 +84,11 @@ regress)
     ;;
 campaign)
     # Where the corpus, the findings and the logs go, and the room left there.
-    df -h "$BUILD" | awk -v build="$BUILD" 'NR == 2 {print "fuzz: campaign in " build " on " $1 " (" $6 "), " $4 " free"}'
+    df -h "$BUILD" | awk -v build="$BUILD" 'NR == 2 {print "fuzz: corpus, findings and logs in " build " on " $1 " (" $6 "), " $4 " free"}'
+    # Each job writes its inputs in a game folder of its own (fuzz_setup.cpp).
+    inputs=/tmp
+    [ -w /dev/shm ] && inputs=/dev/shm
+    df -h "$inputs" | awk -v inputs="$inputs" 'NR == 2 {print "fuzz: the jobs'"'"' game folders in " inputs " on " $1 " (" $6 "), " $4 " free"}'
     pids=""
     for target in $TARGETS; do
         kind=$(Kind "$target")
