@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "quorvel-level/cli.h"
 
 namespace fs = std::filesystem;
 
@@ -251,9 +252,10 @@ uid_t SpareId(uid_t from) {
     return 0;
 }
 
-// Runs the real level tool as the writer, with the usual umask of 022, to
-// write a new 9 x 9 maze as path; its exit status, or -1 when it could not
-// become the writer.
+// Runs the level tool (all its main does: RunLevelTool on its command line)
+// in a process of the writer's, with the usual umask of 022, to write a new
+// 9 x 9 maze as path; its exit status, or -1 when it could not become the
+// writer.
 int ToolWrites(const Writer& writer, const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
@@ -263,9 +265,11 @@ int ToolWrites(const Writer& writer, const std::string& path) {
             _exit(125);
         }
         umask(022);
-        const char* tool = QUORVEL_GAME_DIR "/quorvel-level";
-        execl(tool, "quorvel-level", "new", "9", "9", "--seed", "1", "-o", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        std::vector<std::string> words = {"quorvel-level", "new", "9", "9", "--seed", "1", "-o", path};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        _exit(RunLevelTool(static_cast<int>(words.size()), argv.data()));
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
@@ -325,7 +329,7 @@ std::string SystemSetuidProgram() {
 // Writing over a link gives a plain new file of the writer's, with the mode
 // new files get, and leaves what the link led to as it was (its bytes, mode
 // and owner); a file the writer owns keeps its rwx bits but loses setuid,
-// setgid and sticky. Played with the real level tool as root, in a folder
+// setgid and sticky. Played with the level tool as root, in a folder
 // of another user who planted the links, and as an unprivileged user.
 TEST_F(FilesTest, WritingOverLinksAndSetuidFilesTakesNoOnesRights) {
     const bool root = geteuid() == 0;
