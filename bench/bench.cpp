@@ -4,10 +4,20 @@
 // figure also as a multiple of it.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "base/controls.h"
+#include "base/files.h"
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -92,6 +102,44 @@ void LoadLargestLevel(benchmark::State& state) {
     state.SetLabel(levelPath.substr(levelPath.find_last_of('/') + 1));
 }
 
+// A folder holding the given number of names of settings.set's temporaries,
+// as a shared folder may (planted, or left by killed runs), each dated a day
+// ahead so that no save removes it; made once per count, removed at exit.
+std::map<int64_t, std::string> plantedFolders;
+
+const std::string& PlantedFolder(int64_t count) {
+    auto found = plantedFolders.find(count);
+    if (found != plantedFolders.end()) return found->second;
+    std::string folder = (std::filesystem::temp_directory_path() / "quorvel-bench-saves-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("bench: a folder for the saves");
+        std::exit(1);
+    }
+    const timespec ahead[2] = {{time(nullptr) + 86400, 0}, {time(nullptr) + 86400, 0}};
+    for (int64_t k = 0; k < count; ++k) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/.settings.set.new-%06lld", static_cast<long long>(k));
+        const int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || futimens(fd, ahead) != 0) {
+            std::perror("bench: planting a temporary");
+            std::exit(1);
+        }
+        close(fd);
+    }
+    return plantedFolders[count] = folder;
+}
+
+// One save of a settings file through ReplaceFile (written, synced, renamed),
+// in a folder beside range(0) stale-looking temporaries of its name.
+void SaveBesideTemporaries(benchmark::State& state) {
+    const std::string path = PlantedFolder(state.range(0)) + "/settings.set";
+    const std::string text = "12\n34\n56\n78\n90\n11\n";
+    for (auto _ : state) {
+        std::string why;
+        if (!ReplaceFile(path.c_str(), text.data(), text.size(), &why)) state.SkipWithError(why.c_str());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(FullScreenFill);
@@ -100,6 +148,7 @@ BENCHMARK(DrawWallsOnly);
 BENCHMARK(SettingsPass);
 BENCHMARK(WinScreenPasses);
 BENCHMARK(LoadLargestLevel);
+BENCHMARK(SaveBesideTemporaries)->Arg(0)->Arg(200000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     BenchGameSetUp();
@@ -108,5 +157,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto& planted : plantedFolders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(planted.second, ignored);
+    }
     return 0;
 }

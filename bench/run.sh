@@ -4,6 +4,8 @@
 #      alone, a Settings screen pass, a win screen pass and loading the
 #      largest shipped level, each also as a multiple of one full-screen
 #      SDL_FillRect measured in the same run (the memory floor of a frame);
+#      and a settings save, in an empty folder and beside 200,000 names of
+#      its temporaries (which a save looks through only a few of);
 #   2. callgrind: instructions per play pass over a scripted walk;
 #   3. the real game under Xvfb with openbox, in the 3x window, a 1x window
 #      and full screen, each with the present path the game chooses and with
@@ -175,6 +177,10 @@ printf "| %-46s | %23s |\n" "figure" "value"
 printf "|%s|%s|\n" "------------------------------------------------" "-------------------------"
 printf "| %-46s | %23s |\n" "instructions per play pass (callgrind)" "$((WALK_IR / MEASURED))"
 printf "| %-46s | %23s |\n" "  walk: $(basename "$WALK_LEVEL"), passes" "$MEASURED"
+Milliseconds() { awk -v ns="$1" 'BEGIN {printf "%.2f ms", ns / 1e6}'; }
+printf "| %-46s | %23s |\n" "a settings save (written, synced, renamed)" "$(Milliseconds "$(Median SaveBesideTemporaries/0/real_time)")"
+printf "| %-46s | %23s |\n" "  beside 200,000 planted temporaries' names" \
+    "$(Milliseconds "$(Median SaveBesideTemporaries/200000/real_time)")"
 echo
 # Goals for today's path, in percent of one core at the menu and in play.
 declare -A GOAL=([window3]=8 [window1]=4 [full]=15)

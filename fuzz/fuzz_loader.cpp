@@ -5,7 +5,6 @@
 // so a campaign tries thousands of files a second.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,39 +20,35 @@ constexpr const char* LEVEL_PATH = "Quorvel/lvl0.qlv";
 
 SDL_Surface* fanSurface = nullptr;  // tiny: the fan's strips are clipped away
 
-[[noreturn]] void Finding(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 // A refused load leaves the records as they were: here, all zero.
 void CheckRefused() {
     const LevelRecord fresh = {};
     if (Level.width != 0 || Level.height != 0 || Player.x != 0 || Player.y != 0 || Player.angle != 0 ||
         Level.goalX != 0 || Level.goalMaxY != 0 || Level.cells != fresh.cells) {
-        Finding("a refused level changed Level or Player");
+        FuzzFinding("a refused level changed Level or Player");
     }
 }
 
 void CheckLoaded(const LoadReport& report) {
     const int64_t cells = int64_t{Level.width} * Level.height;
-    if (Level.width <= 0 || Level.height <= 3 || cells > MAX_CELLS) Finding("a loaded maze does not fit the store");
-    if (report.reads != Level.width * (Level.height - 1)) Finding("the body was not read width * (height + 2) times");
+    if (Level.width <= 0 || Level.height <= 3 || cells > MAX_CELLS) FuzzFinding("a loaded maze does not fit the store");
+    if (report.reads != Level.width * (Level.height - 1)) FuzzFinding("the body was not read width * (height + 2) times");
     if (report.cellsStored < 0 || report.cellsStored > report.reads || report.readsAtEnd > report.reads) {
-        Finding("the load stored more cells than it read");
+        FuzzFinding("the load stored more cells than it read");
     }
     // Cells from the store's start, none of them a zero byte; nothing after them.
     static const std::array<char, MAX_CELLS> zeros = {};
     const size_t stored = static_cast<size_t>(report.cellsStored);
     if (std::memchr(Level.cells.data(), 0, stored) != nullptr ||
         std::memcmp(Level.cells.data() + stored, zeros.data(), MAX_CELLS - stored) != 0) {
-        Finding("the cell store holds something the body did not give");
+        FuzzFinding("the cell store holds something the body did not give");
     }
     // Every coordinate is 64n - 32 of a column or row n; the goal box is its cell.
     if ((Player.x + CELL_SIZE / 2) % CELL_SIZE != 0 || (Player.y + CELL_SIZE / 2) % CELL_SIZE != 0 ||
         Level.goalMinX != Level.goalX - CELL_SIZE / 2 || Level.goalMaxX != Level.goalX + CELL_SIZE / 2 ||
         Level.goalMinY != Level.goalY - CELL_SIZE / 2 || Level.goalMaxY != Level.goalY + CELL_SIZE / 2) {
-        Finding("a header value was not converted to world units");
+        FuzzFinding("a header value was not converted to world units");
     }
 }
 

@@ -5,8 +5,8 @@
 // never reads past width * (height + 2) body characters, so those bytes can
 // steer the walk without changing the maze.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/controls.h"
 #include "base/screen.h"
@@ -52,9 +52,9 @@ SDL_Event MoveFor(uint8_t byte) {
 void CheckLevel() {
     if (Level.width == 0 && Level.height == 0) return;  // nothing ever loaded
     if (Level.width <= 0 || Level.height <= 0 || int64_t{Level.width} * Level.height > MAX_CELLS) {
-        std::fprintf(stderr, "a loaded maze of %d x %d does not fit the cell store\n",
-                     static_cast<int>(Level.width), static_cast<int>(Level.height));
-        std::abort();
+        const std::string what = "a loaded maze of " + std::to_string(Level.width) + " x " +
+                                 std::to_string(Level.height) + " does not fit the cell store";
+        FuzzFinding(what.c_str());
     }
 }
 

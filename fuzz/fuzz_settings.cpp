@@ -5,7 +5,6 @@
 // the saved file must load back to the same six values.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "base/controls.h"
@@ -44,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WallColours = {-1, -1, -1, -1, -1, -1};
         LoadSettings();
         if (WallColours != saved) {
-            std::fprintf(stderr, "the saved settings did not load back as they were\n");
-            std::abort();
+            FuzzFinding("the saved settings did not load back as they were");
         }
     }
     return 0;

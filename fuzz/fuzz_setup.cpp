@@ -18,6 +18,10 @@ namespace {
 
 std::string gameFolder;  // removed at exit
 
+// The standard error the process started with, taken before libFuzzer closes
+// it (-close_fd_mask=2): where a finding is explained.
+const int findingOutput = dup(STDERR_FILENO);
+
 // The command line with relative paths made absolute against the starting
 // folder, and an artifact prefix there unless one was given.
 void MakePathsAbsolute(int* argc, char*** argv) {
@@ -89,4 +93,9 @@ void FuzzWriteFile(const char* path, const uint8_t* data, size_t size) {
     if (file == nullptr) std::abort();
     if (size > 0) std::fwrite(data, 1, size, file);
     std::fclose(file);
+}
+
+void FuzzFinding(const char* what) {
+    dprintf(findingOutput >= 0 ? findingOutput : STDERR_FILENO, "%s\n", what);
+    std::abort();
 }

@@ -18,3 +18,9 @@ void FuzzGameSetUp(int* argc, char*** argv);
 
 // Writes the input as the file at path (relative to the game folder).
 void FuzzWriteFile(const char* path, const uint8_t* data, size_t size);
+
+// Says what went wrong, on the standard error the process started with, and
+// aborts (the finding). A campaign closes the target's standard error
+// (libFuzzer's -close_fd_mask=2, so that the game's diagnostic line for every
+// refused input cannot fill the disk); this line still reaches the log.
+[[noreturn]] void FuzzFinding(const char* what);

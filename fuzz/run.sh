@@ -12,7 +12,11 @@
 #       executions per second (all jobs together, and per job), the coverage
 #       features reached and the findings, whose inputs land in
 #       <build folder>/findings/<target>/. Fix what they show, then keep the
-#       input in fuzz/regressions/<kind>/.
+#       input in fuzz/regressions/<kind>/. The targets' standard error is
+#       closed (-close_fd_mask=2): the game says a line for every input it
+#       refuses, which over a long run would fill the disk; libFuzzer's lines,
+#       the sanitizers' reports and a target's finding still reach the logs.
+#       It says the disk it uses first and the size of the logs last.
 # Exits non-zero when any input makes a target fail.
 set -u
 
@@ -79,6 +83,12 @@ regress)
     done
     ;;
 campaign)
+    # Where the corpus, the findings and the logs go, and the room left there.
+    df -h "$BUILD" | awk -v build="$BUILD" 'NR == 2 {print "fuzz: corpus, findings and logs in " build " on " $1 " (" $6 "), " $4 " free"}'
+    # Each job writes its inputs in a game folder of its own (fuzz_setup.cpp).
+    inputs=/tmp
+    [ -w /dev/shm ] && inputs=/dev/shm
+    df -h "$inputs" | awk -v inputs="$inputs" 'NR == 2 {print "fuzz: the jobs'"'"' game folders in " inputs " on " $1 " (" $6 "), " $4 " free"}'
     pids=""
     for target in $TARGETS; do
         kind=$(Kind "$target")
@@ -91,7 +101,7 @@ campaign)
         # shellcheck disable=SC2046
         (cd "$run" && exec "$BUILD/fuzz/fuzz_$target" "$corpus" $(Seeds "$kind") "$SOURCE/fuzz/regressions/$kind" \
             -jobs="$jobs" -workers="$jobs" -max_total_time="$FUZZ_SECONDS" -max_len="$(MaxLength "$kind")" \
-            -timeout=30 -artifact_prefix="$findings/" -print_final_stats=1 >"$run/jobs.log" 2>&1) &
+            -timeout=30 -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=2 >"$run/jobs.log" 2>&1) &
         pids="$pids $!"
         echo "fuzz_$target: $jobs job(s) for $FUZZ_SECONDS s"
     done
@@ -120,6 +130,7 @@ campaign)
             status=1
         fi
     done
+    echo "fuzz: $(du -sh "$BUILD/fuzz-run" | cut -f1) of logs in $BUILD/fuzz-run/"
     ;;
 *)
     echo "usage: run.sh regress|campaign <build folder>"

@@ -1,16 +1,22 @@
 // Opening only regular files, and replacing a file only once its new contents
 // are written.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "quorvel-level/cli.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +162,30 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedOnlyWhenNoRunWritesThem) {
     EXPECT_FALSE(IsTemporaryName(".settings.set.new-Ab12C", "settings.set"));
 }
 
+// Thousands of stale temporaries (as a shared folder may hold, planted or
+// left by killed runs) cost a save only a few looks: one save removes some,
+// not all, and each later save a few more.
+TEST_F(FilesTest, StaleTemporariesAreLookedForAFewAtATime) {
+    constexpr int PLANTED = 5000;
+    const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (int k = 0; k < PLANTED; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".out.qlv.new-%06d", k);
+        const int fd = open(Path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(futimes(fd, hourAgo), 0);
+        close(fd);
+    }
+    const auto left = [&] { return static_cast<int>(Names(dir).size()) - (fs::exists(Path("out.qlv")) ? 1 : 0); };
+    ASSERT_TRUE(ReplaceFile(Path("out.qlv").c_str(), "level", 5));
+    const int afterOne = left();
+    EXPECT_LT(afterOne, PLANTED);             // still looked for
+    EXPECT_GT(afterOne, PLANTED - 100);       // but only a few
+    for (int save = 0; save < 3; ++save) ASSERT_TRUE(ReplaceFile(Path("out.qlv").c_str(), "level", 5));
+    EXPECT_LT(left(), afterOne);
+    EXPECT_EQ(Contents(Path("out.qlv")), "level");
+}
+
 // What stands at the name decides: a device or a FIFO is written into, a
 // folder, a socket or a read-only file is refused, and a link is never
 // replaced by a file when it leads to a device.
@@ -203,6 +234,188 @@ TEST_F(FilesTest, DevicesAreWrittenIntoAndOtherKindsRefused) {
     EXPECT_STREQ(got, "through");
     close(reader);
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Someone who writes a file: the test itself, or (when the test runs as
+// root) an unprivileged user, a spare uid that no account has.
+struct Writer {
+    const char* name;
+    uid_t uid;
+    gid_t gid;
+};
+
+// A uid (and gid of the same number) that no account and no group has.
+uid_t SpareId(uid_t from) {
+    for (uid_t id = from; id < from + 1000; ++id) {
+        if (getpwuid(id) == nullptr && getgrgid(id) == nullptr) return id;
+    }
+    return 0;
+}
+
+// Runs the level tool (all its main does: RunLevelTool on its command line)
+// in a process of the writer's, with the usual umask of 022, to write a new
+// 9 x 9 maze as path; its exit status, or -1 when it could not become the
+// writer.
+int ToolWrites(const Writer& writer, const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (writer.uid != geteuid() &&
+            (setgroups(0, nullptr) != 0 || setresgid(writer.gid, writer.gid, writer.gid) != 0 ||
+             setresuid(writer.uid, writer.uid, writer.uid) != 0)) {
+            _exit(125);
+        }
+        umask(022);
+        std::vector<std::string> words = {"quorvel-level", "new", "9", "9", "--seed", "1", "-o", path};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        _exit(RunLevelTool(static_cast<int>(words.size()), argv.data()));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 125 ? -1 : WEXITSTATUS(status);
+}
+
+// What a file is: its kind, mode bits (all twelve), owner, group and bytes.
+struct FileState {
+    bool link = false;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string bytes;
+    bool operator==(const FileState& other) const {
+        return link == other.link && mode == other.mode && uid == other.uid && gid == other.gid &&
+               bytes == other.bytes;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const FileState& state) {
+    return out << (state.link ? "link " : "") << std::oct << state.mode << std::dec << " " << state.uid << ":"
+               << state.gid << " " << state.bytes.size() << " bytes";
+}
+
+FileState StateOf(const std::string& path) {
+    FileState state;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return state;
+    state.link = S_ISLNK(info.st_mode);
+    if (stat(path.c_str(), &info) != 0) return state;
+    state.mode = info.st_mode & 07777;
+    state.uid = info.st_uid;
+    state.gid = info.st_gid;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    state.bytes = text.str();
+    return state;
+}
+
+// A file made for a case, given to its owner.
+bool MakeFile(const std::string& path, const std::string& bytes, mode_t mode, uid_t uid, gid_t gid) {
+    std::ofstream(path) << bytes;
+    return chown(path.c_str(), uid, gid) == 0 && chmod(path.c_str(), mode) == 0;
+}
+
+// A setuid-root program of the system, for a test that is not root and so
+// cannot make one of another owner; empty when there is none.
+std::string SystemSetuidProgram() {
+    for (const char* path : {"/usr/bin/passwd", "/usr/bin/su", "/bin/su", "/usr/bin/mount", "/bin/mount"}) {
+        struct stat info {};
+        if (stat(path, &info) == 0 && (info.st_mode & S_ISUID) != 0 && info.st_uid != geteuid()) return path;
+    }
+    return "";
+}
+
+// Writing over a link gives a plain new file of the writer's, with the mode
+// new files get, and leaves what the link led to as it was (its bytes, mode
+// and owner); a file the writer owns keeps its rwx bits but loses setuid,
+// setgid and sticky. Played with the level tool as root, in a folder
+// of another user who planted the links, and as an unprivileged user.
+TEST_F(FilesTest, WritingOverLinksAndSetuidFilesTakesNoOnesRights) {
+    const bool root = geteuid() == 0;
+    std::vector<Writer> writers = {{root ? "root" : "the user running the test", geteuid(), getegid()}};
+    const uid_t other = root ? SpareId(61000) : 0;  // the user who plants links
+    const uid_t user = root ? SpareId(other + 1) : 0;
+    if (root) writers.push_back({"an unprivileged user", user, user});
+    ASSERT_TRUE(!root || (other != 0 && user != 0));
+
+    // Another user's folder, holding their setuid program and a level anyone may write.
+    const std::string othersFolder = Path("other");
+    const std::string othersProgram = othersFolder + "/program";
+    const std::string othersLevel = othersFolder + "/level.qlv";
+    const std::string rootProgram = Path("root-program");  // a setuid-root program
+    if (root) {
+        fs::create_directory(othersFolder);
+        if (chown(othersFolder.c_str(), other, other) != 0) GTEST_SKIP() << "root here cannot give files away";
+        ASSERT_TRUE(MakeFile(othersProgram, "#!/bin/sh\necho other\n", 06755, other, other));
+        ASSERT_TRUE(MakeFile(othersLevel, "someone else's level\n", 0666, other, other));
+        ASSERT_TRUE(MakeFile(rootProgram, "#!/bin/sh\necho root\n", 04755, 0, 0));
+    }
+
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const bool asRoot = writer.uid == 0;
+        // Root writes in the folder of the user who planted the links; a
+        // user in a folder of their own.
+        const std::string folder = Path(writer.uid == geteuid() ? "mine" : "user's");
+        fs::create_directory(folder);
+        const uid_t folderOwner = asRoot ? other : writer.uid;
+        ASSERT_EQ(chown(folder.c_str(), folderOwner, asRoot ? other : writer.gid), 0);
+        const std::string ownProgram = folder + "/own-program";
+        ASSERT_TRUE(MakeFile(ownProgram, "#!/bin/sh\necho mine\n", 04755, writer.uid, writer.gid));
+
+        // What a new file of the writer's is: the tool's maze, mode 0644.
+        const int written = ToolWrites(writer, folder + "/fresh.qlv");
+        ASSERT_NE(written, -1) << "could not become uid " << writer.uid;
+        ASSERT_EQ(written, 0);
+        const FileState fresh = StateOf(folder + "/fresh.qlv");
+        ASSERT_EQ(fresh.mode, 0644u);
+        ASSERT_EQ(fresh.uid, writer.uid);
+        ASSERT_EQ(fresh.gid, writer.gid);
+        ASSERT_FALSE(fresh.bytes.empty());
+        FileState ownSetuid = fresh;
+        ownSetuid.mode = 0755;
+
+        struct Case {
+            const char* name;
+            bool link;           // a link planted at the name, else a file of the writer's
+            std::string linkTo;  // what the link leads to
+            FileState expected;
+        };
+        const Case cases[] = {
+            {"a link to a setuid program of another owner", true,
+             root ? (asRoot ? othersProgram : rootProgram) : SystemSetuidProgram(), fresh},
+            {"a link to a setuid program of one's own", true, ownProgram, fresh},
+            {"a setuid file of one's own", false, "", ownSetuid},
+            {"a link into another user's folder", true, root ? othersLevel : "/etc/passwd", fresh},
+        };
+        int number = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = folder + "/out" + std::to_string(++number) + ".qlv";
+            if (!c.link) {
+                ASSERT_TRUE(MakeFile(path, "an old level\n", 07755, writer.uid, writer.gid));
+                ASSERT_NE(StateOf(path).mode & S_ISUID, 0u);
+            } else if (c.linkTo.empty() || !fs::exists(c.linkTo)) {
+                std::cout << "[ NOTE ] " << c.name << ": this system has none to link to\n";
+                continue;
+            } else {
+                fs::create_symlink(c.linkTo, path);
+                if (asRoot) {
+                    ASSERT_EQ(lchown(path.c_str(), other, other), 0);  // planted by the other user
+                }
+            }
+            const FileState targetBefore = c.link ? StateOf(c.linkTo) : FileState{};
+            EXPECT_EQ(ToolWrites(writer, path), 0);
+            EXPECT_EQ(StateOf(path), c.expected);
+            if (c.link) {
+                EXPECT_EQ(StateOf(c.linkTo), targetBefore) << c.linkTo;
+            }
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().filename().string().rfind(".", 0), std::string::npos) << entry.path();
+        }
+    }
 }
 
 TEST_F(FilesTest, FailedReplaceKeepsOldFileAndSaysWhy) {

@@ -49,7 +49,9 @@ TEST(FullscreenMemory, OnlyTheOneLineIsUnderstood) {
     for (const Case& c : {Case{"fullscreen=1\n", true, true}, Case{"fullscreen=0\n", true, false},
                           Case{"fullscreen=1", true, true}, Case{"", false, false}, Case{"fullscreen=2\n", false, false},
                           Case{"fullscreen=1\nfullscreen=0\n", false, false}, Case{"fullscreen = 1\n", false, false},
-                          Case{"fullscreen=1\r\n", false, false}, Case{"\x01\x02", false, false}}) {
+                          Case{"fullscreen=1\r\n", true, true}, Case{"fullscreen=0\r\n", true, false},
+                          Case{"fullscreen=1\r", false, false}, Case{"fullscreen=1\r\r\n", false, false},
+                          Case{"\x01\x02", false, false}}) {
         SCOPED_TRACE(c.text);
         bool fullscreen = !c.fullscreen;
         std::string why;
@@ -88,6 +90,9 @@ TEST_F(FullscreenMemoryTest, AChoiceIsKeptAndABadFileIgnored) {
     EXPECT_TRUE(RememberedFullscreen());
     RememberFullscreen(false);
     EXPECT_FALSE(RememberedFullscreen());
+
+    WriteFile("config/quorvel/desktop.conf", "fullscreen=1\r\n");  // from another system
+    EXPECT_TRUE(RememberedFullscreen());
 
     WriteFile("config/quorvel/desktop.conf", "fullscreen=yes please\n");
     testing::internal::CaptureStderr();

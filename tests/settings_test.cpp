@@ -158,3 +158,25 @@ TEST_F(SettingsTest, SaveWritesEveryValueInFullAndLoadsBackTheSame) {
     LoadSettings();
     EXPECT_EQ(WallColours, saved);
 }
+
+// The settings save over a link (here to a setuid program of the player's)
+// writes a plain new settings file and leaves the program as it was.
+TEST_F(SettingsTest, SaveOverALinkWritesAPlainFileAndLeavesWhatItLedTo) {
+    WriteFile("program", "#!/bin/sh\n");
+    ASSERT_EQ(chmod("program", 04755), 0);
+    fs::create_symlink("../program", SETTINGS_PATH);
+    const mode_t mask = umask(022);
+    WallColours = {1, 2, 3, 4, 5, 6};
+    SaveSettings();
+    umask(mask);
+    EXPECT_FALSE(fs::is_symlink(SETTINGS_PATH));
+    EXPECT_EQ(ReadFile(SETTINGS_PATH), "1\n2\n3\n4\n5\n6\n");
+    struct stat info {};
+    ASSERT_EQ(stat(SETTINGS_PATH, &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(info.st_uid, geteuid());
+    ASSERT_EQ(stat("program", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 04755u);
+    EXPECT_EQ(ReadFile("program"), "#!/bin/sh\n");
+    EXPECT_TRUE(NoTemporaryLeft());
+}

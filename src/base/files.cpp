@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -90,15 +92,39 @@ bool WriteAll(int fd, const void* bytes, size_t size, int* error) {
     return true;
 }
 
+// A save looks for stale temporaries with a bounded effort, so that names
+// planted in a shared folder cannot slow every save: it reads this many of
+// the folder's names at most, and of the temporaries among them looks
+// closely (open, lock, remove) at this many, chosen at random, so that a
+// folder with more of them is cleared over several saves.
+constexpr size_t STALE_NAMES_READ = 4096;
+constexpr size_t STALE_CHECKS = 8;
+
 // Removes the temporaries of target in folder that a killed run left: only
 // regular files of the temporary name, unlocked and untouched for a while.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& target) {
     DIR* entries = opendir(folder.c_str());
     if (entries == nullptr) return;
-    const time_t now = time(nullptr);
-    while (const dirent* entry = readdir(entries)) {
+    std::array<std::string, STALE_CHECKS> chosen;
+    size_t seen = 0;  // temporaries among the names read
+    timespec started {};
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    uint64_t random = static_cast<uint64_t>(started.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32);
+    for (size_t namesRead = 0; namesRead < STALE_NAMES_READ; ++namesRead) {
+        const dirent* entry = readdir(entries);
+        if (entry == nullptr) break;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
         if (!IsTemporaryName(entry->d_name, target)) continue;
-        const std::string path = folder + "/" + entry->d_name;
+        // Reservoir sampling: each temporary seen is as likely to be chosen.
+        random = random * 6364136223846793005u + 1442695040888963407u;
+        const size_t slot = seen < STALE_CHECKS ? seen : static_cast<size_t>((random >> 33) % (seen + 1));
+        if (slot < STALE_CHECKS) chosen[slot] = entry->d_name;
+        ++seen;
+    }
+    closedir(entries);
+    const time_t now = time(nullptr);
+    for (size_t k = 0; k < STALE_CHECKS && k < seen; ++k) {
+        const std::string path = folder + "/" + chosen[k];
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat info {};
@@ -108,7 +134,6 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& target
         }
         close(fd);
     }
-    closedir(entries);
 }
 
 // A temporary file beside path, still open and locked.
@@ -118,8 +143,9 @@ struct Temporary {
 };
 
 // Makes the temporary beside path and writes it whole and synced, with the
-// given permissions (and the owner of *owner, where we may give it). On
-// failure nothing is left behind and *why says what failed.
+// given permission bits (never setuid, setgid or sticky) and the owner of
+// *owner, where we may give it. On failure nothing is left behind and *why
+// says what failed.
 bool WriteTemporary(const std::string& path, const void* bytes, size_t size, mode_t mode, const struct stat* owner,
                     Temporary* temporary, std::string* why) {
     const std::string folder = FolderOf(path);
@@ -130,7 +156,7 @@ bool WriteTemporary(const std::string& path, const void* bytes, size_t size, mod
     if (fd < 0) return Fail(why, "creating a file in " + folder, errno);
     flock(fd, LOCK_EX | LOCK_NB);  // marks it as being written; released when the run ends
     int error = 0;
-    if (fchmod(fd, mode) != 0) error = errno;
+    if (fchmod(fd, mode & 0777) != 0) error = errno;
     if (error == 0 && owner != nullptr && (owner->st_uid != geteuid() || owner->st_gid != getegid())) {
         if (fchown(fd, owner->st_uid, owner->st_gid) != 0) {
             // Not ours to give away: the file stays ours, as any new file would be.
@@ -203,17 +229,26 @@ mode_t NewFileMode() {
 }
 
 enum class Existing {
-    Nothing,      // or a dangling link, which the new file replaces
-    RegularFile,  // replaced, keeping its permissions
-    Device,       // a character device or a FIFO, written into
+    Nothing,      // or a link to a file or to nothing, which a new file replaces
+    RegularFile,  // replaced, keeping its permission bits and its owner
+    Device,       // a character device or a FIFO (or a link to one), written into
 };
 
-// What stands at path (its details in *info); false with *why set when it
-// must not be written.
+// What stands at path (the details of a regular file in *info); false with
+// *why set when it must not be written. A link is looked through only to
+// find a device: the file that replaces it is a new one of ours, and takes
+// nothing (mode, owner, group) from what the link leads to, which may be
+// anyone's, a setuid program included.
 bool WhatIsThere(const std::string& path, struct stat* info, Existing* kind, std::string* why) {
-    if (stat(path.c_str(), info) != 0) {
+    if (lstat(path.c_str(), info) != 0) {
         if (errno != ENOENT) return Fail(why, "writing " + path, errno);
         *kind = Existing::Nothing;
+        return true;
+    }
+    const bool link = S_ISLNK(info->st_mode);
+    if (link && stat(path.c_str(), info) != 0) {
+        if (errno != ENOENT) return Fail(why, "writing " + path, errno);
+        *kind = Existing::Nothing;  // a dangling link
         return true;
     }
     if (S_ISCHR(info->st_mode) || S_ISFIFO(info->st_mode)) {
@@ -222,6 +257,10 @@ bool WhatIsThere(const std::string& path, struct stat* info, Existing* kind, std
     }
     if (S_ISDIR(info->st_mode)) return Fail(why, "writing " + path, EISDIR);
     if (!S_ISREG(info->st_mode)) return FailBecause(why, "writing " + path, "not a regular file");
+    if (link) {
+        *kind = Existing::Nothing;
+        return true;
+    }
     // A file marked read-only stays as it is, whoever runs the game.
     if ((info->st_mode & 0222) == 0) return FailBecause(why, "writing " + path, "the file is read-only");
     if (access(path.c_str(), W_OK) != 0) return Fail(why, "writing " + path, errno);
@@ -243,7 +282,7 @@ bool ReplaceFile(const char* path, const void* bytes, size_t size, std::string* 
     if (kind == Existing::Device) return WriteDevice(path, bytes, size, why);
     const bool existed = kind == Existing::RegularFile;
     Temporary temporary;
-    if (!WriteTemporary(path, bytes, size, existed ? (info.st_mode & 07777) : NewFileMode(),
+    if (!WriteTemporary(path, bytes, size, existed ? (info.st_mode & 0777) : NewFileMode(),
                         existed ? &info : nullptr, &temporary, why)) {
         return false;
     }

@@ -23,7 +23,12 @@ std::FILE* OpenRegularFile(const char* path, const char** why = nullptr);
 //   temporary file of a unique name beside it, created so that it cannot be
 //   anything that was there before (never a link planted at that name), and
 //   synced to disk before it is renamed over path. A replaced file keeps its
-//   permissions; a file with no write permission is refused, not replaced.
+//   permission bits (rwx for owner, group and others) and, where we may give
+//   it, its owner; a file with no write permission is refused, not replaced.
+// - A link to a file, or to nothing, is replaced by a new file of ours with
+//   the mode new files get (the umask's); nothing is taken from the file it
+//   led to, which is left as it was.
+// - No file written ever gets the setuid, setgid or sticky bit.
 // - A character device or a FIFO (/dev/stdout, a pipe) is written to as it is.
 // - Anything else (a folder, a socket) is refused.
 // Callers: the settings save, the level tool's outputs and the icon tool.
@@ -38,5 +43,6 @@ bool SaveNewFile(const char* path, const void* bytes, size_t size, std::string* 
 // Whether name is one of the temporary files ReplaceFile and SaveNewFile
 // make beside target (a file name without its folder). Stale ones, left by a
 // run that was killed while writing, are never written to again; the next
-// save of the same file removes those no run is still writing.
+// saves of the same file remove those no run is still writing, a few each
+// time (a save reads only the first few thousand names of a folder).
 bool IsTemporaryName(const std::string& name, const std::string& target);

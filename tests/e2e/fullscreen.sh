@@ -14,8 +14,8 @@
 #   - QUORVEL_FULLSCREEN=1 starts the game in full screen;
 #   - full screen is remembered: left in full screen, the next start is full
 #     screen, left in the window, a window; the choice is the one line of
-#     $XDG_CONFIG_HOME/quorvel/desktop.conf, and a bad file there is ignored
-#     with one line on standard error.
+#     $XDG_CONFIG_HOME/quorvel/desktop.conf (its line ended by LF or CR LF),
+#     and a bad file there is ignored with one line on standard error.
 # Usage: bash tests/e2e/fullscreen.sh <game folder>   (for example build/game)
 # Set QUORVEL_E2E_KEEP to a folder to keep the screenshots.
 set -u
@@ -222,6 +222,17 @@ AwaitGeometry "$WINDOWED" || fail "switched back to the window, the next start i
 Key Escape
 ExpectExit "Escape at the splash screen" 0
 echo "ok: full screen remembered in $MEMORY: left full, the next start is full; left in the window, a window"
+
+# A file from another system, its line ended by CR LF, is read as it says.
+printf 'fullscreen=1\r\n' >"$MEMORY"
+LaunchGame
+WaitForWindow
+WaitForStartLine
+AwaitGeometry "$FULL" +0+0 || fail "with \"fullscreen=1\" and CR LF in $MEMORY the game started as $(WindowGeometry), not in full screen"
+Key Escape
+ExpectExit "Escape at the splash screen in full screen" 0
+! grep -q "desktop.conf" "$WORK/stderr.txt" || fail "a CR LF $MEMORY was complained of: $(grep desktop.conf "$WORK/stderr.txt")"
+echo "ok: a $MEMORY with CR LF starts the game in full screen, without a word"
 
 printf 'fullscreen=maybe\n' >"$MEMORY"
 LaunchGame

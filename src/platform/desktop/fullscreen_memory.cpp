@@ -33,7 +33,13 @@ std::string FullscreenMemoryPath() {
 
 bool ParseFullscreenMemory(const std::string& text, bool* fullscreen, std::string* why) {
     std::string line = text;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+    // A file copied from another system, or edited on a share, may end its
+    // line with CR LF, read as LF.
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) {
+        line.resize(line.size() - 2);
+    } else if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
     if (line == "fullscreen=1" || line == "fullscreen=0") {
         *fullscreen = line.back() == '1';
         return true;

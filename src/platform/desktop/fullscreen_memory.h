@@ -11,7 +11,7 @@
 std::string FullscreenMemoryPath();
 
 // What the text of the file says: true and *fullscreen set when it is the one
-// line "fullscreen=0" or "fullscreen=1" (the newline may be missing); false
+// line "fullscreen=0" or "fullscreen=1" (ended by LF, CR LF or nothing); false
 // otherwise, with *why saying what is wrong.
 bool ParseFullscreenMemory(const std::string& text, bool* fullscreen, std::string* why);
 
