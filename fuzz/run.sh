@@ -7,7 +7,7 @@
 #   fuzz/run.sh campaign <build folder>
 #       every target at once for FUZZ_SECONDS (default 600), as libFuzzer
 #       -jobs spread over FUZZ_JOBS cores (default: all of them; the loader
-#       target gets a third, the others a sixth each), growing the corpus kept
+#       target gets a quarter, the others a sixth each), growing the corpus kept
 #       in <build folder>/corpus/<kind>/. Prints, per target, the executions,
 #       executions per second (all jobs together, and per job), the coverage
 #       features reached and the findings, whose inputs land in
