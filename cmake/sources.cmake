@@ -22,7 +22,7 @@ quorvel_sources(QUORVEL_VIEW_SOURCES view angles.cpp frame.cpp raycast.cpp)
 quorvel_sources(QUORVEL_MAZE_SOURCES maze level.cpp level_link.cpp play.cpp selection.cpp)
 quorvel_sources(QUORVEL_MENU_SOURCES menu menu.cpp)
 quorvel_sources(QUORVEL_SHELL_SOURCES shell exit.cpp game.cpp input.cpp)
-quorvel_sources(QUORVEL_SHARED_SOURCES platform keymap.cpp padmap.cpp)
+quorvel_sources(QUORVEL_SHARED_SOURCES platform/shared keymap.cpp padmap.cpp)
 set(QUORVEL_CORE_SOURCES ${QUORVEL_BASE_SOURCES} ${QUORVEL_VIEW_SOURCES} ${QUORVEL_MAZE_SOURCES}
     ${QUORVEL_MENU_SOURCES} ${QUORVEL_SHELL_SOURCES} ${QUORVEL_SHARED_SOURCES})
 

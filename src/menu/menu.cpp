@@ -3,11 +3,11 @@
 #include <array>
 
 #include "base/controls.h"
+#include "base/platform.h"
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "maze/selection.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/platform.h"
 #include "maze/selection.h"
-#include "platform/keymap.h"
-#include "platform/platform.h"
+#include "platform/shared/keymap.h"
 #include "platform/web/web_draw.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_pad.h"

@@ -15,7 +15,8 @@
 // regardless. A database that another version of the page has made is left
 // as it is; the settings are then kept in a database of this version's own.
 // A save that cannot be kept says so on the console and the game goes on.
-// Module.settingsSaves counts the saves IndexedDB has committed.
+// Module.settingsSaves counts the saves IndexedDB has committed;
+// Module.playLevelKey is where the editor leaves its one level to play.
 (function () {
   var DATABASE = 'quorvel';
   var DATABASE_VERSION = 1;
@@ -33,6 +34,7 @@
   var LOAD_MILLISECONDS = 8000;
 
   Module.settingsSaves = 0;
+  Module.playLevelKey = EDITOR_LEVEL_KEY;
 
   var database = null;  // the promise of the database in use, once asked for
 

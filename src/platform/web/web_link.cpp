@@ -64,11 +64,9 @@ bool PutLinkedLevelInPlace() {
         return false;
     }
     for (int n = 0; n < LEVEL_COUNT; ++n) {
-        char name[40];
-        std::snprintf(name, sizeof name, "Quorvel/lvl%d.qlv", n);
-        std::remove(name);
+        std::remove(LevelFileName(n).c_str());
     }
-    return std::rename(LINKED_LEVEL_PATH, "Quorvel/lvl0.qlv") == 0;
+    return std::rename(LINKED_LEVEL_PATH, LevelFileName(0).c_str()) == 0;
 }
 
 void LeaveLinkedLevel() {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/padmap.h"
 #include "base/controls.h"
+#include "platform/shared/padmap.h"
 
 namespace {
 
