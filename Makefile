@@ -134,6 +134,6 @@ serve-web: web
 # The README's pictures, taken from the real game under Xvfb, and the level
 # editor's page in headless Chromium.
 screenshots: all web
-	bash tools/screenshots.sh $(BUILD)/game docs/screenshots
+	bash tools/maintainer/screenshots.sh $(BUILD)/game docs/screenshots
 	bash tests/web/deps.sh
-	node tools/editor_screenshot.mjs $(WEB_BUILD) docs/screenshots/editor.png
+	node tools/maintainer/editor_screenshot.mjs $(WEB_BUILD) docs/screenshots/editor.png

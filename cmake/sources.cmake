@@ -33,7 +33,7 @@ set(QUORVEL_DESKTOP_SOURCES ${QUORVEL_SRC}/shell/main.cpp ${QUORVEL_SRC}/shell/o
     ${QUORVEL_DESKTOP_LAYER_SOURCES})
 
 # The game's icon, which the window takes and the build draws for the icon
-# theme (tools/make_icon.cpp).
+# theme (tools/generators/make_icon.cpp).
 set(QUORVEL_ICON_SOURCES ${QUORVEL_SRC}/platform/desktop/desktop_icon.cpp)
 
 # The desktop layer's tables, which the unit tests check directly: hot keys,
