@@ -23,8 +23,9 @@ constexpr int32_t PANEL_HEIGHT = 30;
 constexpr int32_t VIEW_LABEL_X = 124;
 constexpr int32_t VIEW_VALUE_X = VIEW_LABEL_X + 4;
 
-// HUD flags, nonzero = shown. Set once at program start (stats off, compass
-// on) and changed only by the play loop's toggles.
+// HUD flags, nonzero = shown. They start with stats off and compass on; in the
+// game only the play loop's toggles change them (the level tool's render sets
+// them as asked).
 extern uint8_t showStats;
 extern uint8_t showCompass;
 
