@@ -26,15 +26,15 @@ quorvel_sources(QUORVEL_SHARED_SOURCES platform/shared keymap.cpp padmap.cpp)
 set(QUORVEL_CORE_SOURCES ${QUORVEL_BASE_SOURCES} ${QUORVEL_VIEW_SOURCES} ${QUORVEL_MAZE_SOURCES}
     ${QUORVEL_MENU_SOURCES} ${QUORVEL_SHELL_SOURCES} ${QUORVEL_SHARED_SOURCES})
 
-# The desktop's (and the handheld's) program: main and the desktop layer.
-quorvel_sources(QUORVEL_DESKTOP_LAYER_SOURCES platform/desktop
-    desktop.cpp desktop_icon.cpp desktop_pad.cpp desktop_present.cpp)
-set(QUORVEL_DESKTOP_SOURCES ${QUORVEL_SRC}/shell/main.cpp ${QUORVEL_SRC}/shell/options.cpp
-    ${QUORVEL_DESKTOP_LAYER_SOURCES})
-
 # The game's icon, which the window takes and the build draws for the icon
 # theme (tools/generators/make_icon.cpp).
-set(QUORVEL_ICON_SOURCES ${QUORVEL_SRC}/platform/desktop/desktop_icon.cpp)
+quorvel_sources(QUORVEL_ICON_SOURCES platform/desktop desktop_icon.cpp)
+
+# The desktop's (and the handheld's) program: main and the desktop layer.
+quorvel_sources(QUORVEL_DESKTOP_LAYER_SOURCES platform/desktop
+    desktop.cpp desktop_pad.cpp desktop_present.cpp)
+set(QUORVEL_DESKTOP_SOURCES ${QUORVEL_SRC}/shell/main.cpp ${QUORVEL_SRC}/shell/options.cpp
+    ${QUORVEL_DESKTOP_LAYER_SOURCES} ${QUORVEL_ICON_SOURCES})
 
 # The desktop layer's tables, which the unit tests check directly: hot keys,
 # screenshot files, the full screen choice's file.
