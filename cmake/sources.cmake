@@ -49,10 +49,10 @@ quorvel_sources(QUORVEL_NULL_SOURCES platform/null null.cpp)
 
 # The browser: what stands in for SDL 1.2 and SDL_ttf beneath every page, the
 # game page's layer (with its main) and the files it hands over.
-quorvel_sources(QUORVEL_WEB_SOURCES platform/web web_draw.cpp web_rw.cpp web_ttf.cpp)
-quorvel_sources(QUORVEL_WEB_GAME_SOURCES platform/web web.cpp web_link.cpp web_pad.cpp)
-set(QUORVEL_WEB_SDL_HEADER ${QUORVEL_SRC}/platform/web/web_sdl.h)
-set(QUORVEL_WEB_FILES_JS ${QUORVEL_SRC}/platform/web/web_files.js)
+quorvel_sources(QUORVEL_WEB_SOURCES platform/web/sdl web_draw.cpp web_rw.cpp web_ttf.cpp)
+quorvel_sources(QUORVEL_WEB_GAME_SOURCES platform/web/page web.cpp web_link.cpp web_pad.cpp)
+set(QUORVEL_WEB_SDL_HEADER ${QUORVEL_SRC}/platform/web/sdl/web_sdl.h)
+set(QUORVEL_WEB_FILES_JS ${QUORVEL_SRC}/platform/web/page/web_files.js)
 
 # The level tool: what its program and the level editor's page share (the
 # checks, the maze maker, the frame of play), and the program's own command

@@ -33,9 +33,12 @@ const std::vector<FolderRule> RULES = {
     // The outermost ring calls into the spine: the close button quits the
     // game, the browser's page runs it and puts a link's level in place.
     {"platform/desktop/", {"base/", "platform/shared/", "platform/desktop/", "shell/exit.h"}},
-    {"platform/web/",
-     {"base/", "platform/shared/", "platform/web/", "shell/game.h", "maze/selection.h", "maze/level.h",
-      "maze/level_link.h"}},
+    // The browser: what stands in for SDL beneath every page, and the game
+    // page's layer above it.
+    {"platform/web/sdl/", {"base/", "platform/web/sdl/"}},
+    {"platform/web/page/",
+     {"base/", "platform/shared/", "platform/web/sdl/", "platform/web/page/", "shell/game.h", "maze/selection.h",
+      "maze/level.h", "maze/level_link.h"}},
 };
 
 bool StartsWith(const std::string& text, const std::string& start) {

@@ -1,14 +1,14 @@
-#include "platform/web/web_link.h"
+#include "platform/web/page/web_link.h"
 
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
 
+#include "base/files.h"
 #include "maze/level.h"
 #include "maze/level_link.h"
 #include "maze/selection.h"
-#include "base/files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_pad.h"
+#include "platform/web/page/web_pad.h"
 
 #include <emscripten.h>
 
