@@ -83,7 +83,7 @@ asan: deps
 fuzz-build: deps
 	@sh scripts/configure $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DQUORVEL_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_loader fuzz_play fuzz_settings fuzz_pictures fuzz_font fuzz_link
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz: fuzz-build
 	bash fuzz/run.sh regress $(FUZZ_BUILD)
@@ -155,6 +155,6 @@ serve-web: web
 # The README's pictures, taken from the real game under Xvfb, and the level
 # editor's page in headless Chromium.
 screenshots: all web
-	bash tools/screenshots.sh $(BUILD)/game docs/screenshots
+	bash tools/maintainer/screenshots.sh $(BUILD)/game docs/screenshots
 	bash tests/web/deps.sh
-	node tools/editor_screenshot.mjs $(WEB_BUILD) docs/screenshots/editor.png
+	node tools/maintainer/editor_screenshot.mjs $(WEB_BUILD) docs/screenshots/editor.png

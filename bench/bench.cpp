@@ -57,7 +57,7 @@ void PlayPass(benchmark::State& state) {
     for (auto _ : state) {
         Player.angle = (start + turn++) % 360;
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        DrawFrame(screen, WallColours);
+        DrawFrame(screen, Level, Player, WallColours);
         benchmark::ClobberMemory();
     }
 }

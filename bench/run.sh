@@ -31,7 +31,7 @@ PLAY_SECONDS=${BENCH_PLAY_SECONDS:-10}
 IDLE_SECONDS=5
 # The window helpers the build made (make all).
 export QUORVEL_E2E_HELPERS=${QUORVEL_E2E_HELPERS:-$BUILD/e2e-helpers}
-source "$SOURCE/tests/e2e/lib/xgame.sh"
+source "$SOURCE/tests/lib/xgame.sh"
 FAIL_PREFIX="bench: "
 
 RequireTools jq valgrind Xvfb xdotool awk openbox xprop xwininfo

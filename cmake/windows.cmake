@@ -16,7 +16,7 @@ target_link_libraries(quorvel_windows PUBLIC ${QUORVEL_WINDOWS_LIBS}/lib/libSDL.
     ${QUORVEL_WINDOWS_LIBS}/lib/libfreetype.a)
 # The browser's text drawing, its surface turned into SDL_ttf's layout by
 # windows_ttf.cpp.
-set_source_files_properties(${QUORVEL_SRC}/platform/web/web_ttf.cpp PROPERTIES
+set_source_files_properties(${QUORVEL_SRC}/platform/web/sdl/web_ttf.cpp PROPERTIES
     COMPILE_DEFINITIONS TTF_RenderText_Blended=WebRenderTextBlended)
 add_library(PkgConfig::SDL ALIAS quorvel_windows)
 add_link_options(-static-libgcc -static-libstdc++ -static)
@@ -31,8 +31,8 @@ configure_file(${QUORVEL_SRC}/platform/windows/quorvel.rc.in ${QUORVEL_WINDOWS_R
 
 # The icon file, drawn by the window icon's own code (run under Wine).
 function(quorvel_windows_icon)
-    add_executable(quorvel-windows-icon ${QUORVEL_SRC}/../tools/make_windows_icon.cpp
-        ${QUORVEL_SRC}/../tools/png_file.cpp ${QUORVEL_ICON_SOURCES})
+    add_executable(quorvel-windows-icon ${QUORVEL_SRC}/../tools/generators/make_windows_icon.cpp
+        ${QUORVEL_SRC}/../tools/generators/png_file.cpp ${QUORVEL_ICON_SOURCES})
     target_include_directories(quorvel-windows-icon PRIVATE ${QUORVEL_SRC}/../tools)
     target_link_libraries(quorvel-windows-icon PRIVATE quorvel_core)
     add_custom_command(OUTPUT ${QUORVEL_WINDOWS_ICON}

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWriteFile(LEVEL_PATH, data, size);
     LoadLevel(LEVEL_PATH);
     CheckLevel();
-    DrawFrame(screen, WallColours);
+    DrawFrame(screen, Level, Player, WallColours);
     // Text drawing is slow under the sanitizers; the walk starts without the
     // stats read-out, which its A presses turn on and off.
     showStats = 0;

@@ -25,7 +25,8 @@ BUILD=$(cd "${2:?usage: run.sh regress|campaign <build folder>}" && pwd) || exit
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 FUZZ_SECONDS=${FUZZ_SECONDS:-600}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
-TARGETS="loader play settings pictures font link"
+# The targets, as fuzz/CMakeLists.txt lists them.
+TARGETS=$(tr ';' ' ' <"$BUILD/fuzz/targets.txt") || exit 1
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export LSAN_OPTIONS=suppressions=$SOURCE/tests/lsan.supp:print_suppressions=0

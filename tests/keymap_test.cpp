@@ -16,8 +16,8 @@
 #include "maze/level.h"
 #include "maze/play.h"
 #include "maze/selection.h"
-#include "platform/keymap.h"
 #include "platform/scripted/scripted.h"
+#include "platform/shared/keymap.h"
 #include "support/fixture.h"
 #include "view/frame.h"
 

@@ -47,7 +47,7 @@ TEST_P(ShippedLevelTest, IsWholeWalledAndSolvable) {
     const int32_t width = Level.width;
     const int32_t rows = Level.height - 3;
     ASSERT_LE(width * Level.height, MAX_CELLS);
-    ASSERT_GE(2 * width + 1, rows) << "the loader would not reach the last rows";
+    ASSERT_GE(LevelMaxReadHeight(width), rows) << "the loader would not reach the last rows";
     ASSERT_EQ(report.cellsStored, width * rows) << "every cell of the body is read, and no more";
 
     for (int32_t i = 0; i < width; ++i) {

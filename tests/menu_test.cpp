@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "maze/level.h"
 #include "menu/menu.h"
+#include "menu/menu_tables.h"
 #include "platform/scripted/scripted.h"
 #include "support/fixture.h"
 #include "support/menu_frames.h"
@@ -111,37 +112,11 @@ TEST_F(MenuTest, DrawsSettingsLabelsValuesAndSwatchesFromTheLowEightBits) {
 }
 
 TEST_F(MenuTest, InfoAndCreditsShowTheirElevenLinesOnBlack) {
-    const std::vector<std::string> info = {
-        "Quorvel! 3D is a 3D maze solving",
-        "game, featuring over 25 sepperate ",
-        "levels andthe ability to create ",
-        "your own! ",
-        "-----------Instructions---------",
-        "Joystick-Move  X-Run",
-        "B-Show/Hide Compass",
-        "R-Save Position A-Show/Hide Stats",
-        "L-Jump to saved position",
-        "Select-Start new maze",
-        "Start- Quit to menu",
-    };
-    const std::vector<std::string> credits = {
-        "Lead Programmer       - Tovek",
-        "Other Programmes     - Brunhalt",
-        "Graphics                     - Tovek",
-        "Level Design               - Tovek",
-        "                                  - Ulvo",
-        "Base 3D                     - Brunhalt",
-        "Idea                           - Tovek",
-        "Special Thanks",
-        "Brunhalt",
-        "Pesket",
-        "    Thanks for playing!",
-    };
     struct Case {
         int item;
-        const std::vector<std::string>* lines;
+        const std::array<const char*, LINE_COUNT>* lines;
     };
-    for (const Case& screenCase : {Case{3, &info}, Case{4, &credits}}) {
+    for (const Case& screenCase : {Case{3, &INFO_LINES}, Case{4, &CREDITS_LINES}}) {
         SCOPED_TRACE(screenCase.item);
         Drain down;
         for (int k = 1; k < screenCase.item; ++k) down.push_back(Press(BUTTON_DOWN));
@@ -154,7 +129,7 @@ TEST_F(MenuTest, InfoAndCreditsShowTheirElevenLinesOnBlack) {
         ASSERT_NE(frame, nullptr);
         SDL_Surface* black = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
         std::vector<TextSpot> spots;
-        for (int n = 0; n < 11; ++n) spots.push_back({(*screenCase.lines)[n], 0, 21 * n, false});
+        for (int n = 0; n < LINE_COUNT; ++n) spots.push_back({(*screenCase.lines)[n], 0, LINE_SPACING * n, false});
         EXPECT_TRUE(FrameShows(frame, black, spots));
         SDL_FreeSurface(black);
         SDL_FreeSurface(frame);

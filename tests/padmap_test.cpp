@@ -13,8 +13,8 @@
 #include "base/text.h"
 #include "maze/level.h"
 #include "menu/menu.h"
-#include "platform/padmap.h"
 #include "platform/scripted/scripted.h"
+#include "platform/shared/padmap.h"
 #include "support/fixture.h"
 
 namespace {

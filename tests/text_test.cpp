@@ -306,7 +306,7 @@ TEST_F(TextTest, AFontThatCannotDrawTheGamesTextsIsRefused) {
 }
 
 // Every text the game draws holds only characters the font check tries: the
-// string literals of the menu's texts and of every call that draws a text.
+// string literals of the menu's tables and of every call that draws a text.
 TEST(GameCharacters, CoverEveryTextTheGameDraws) {
     const std::string source = QUORVEL_SOURCE_DIR;
     std::vector<std::string> files;
@@ -314,13 +314,15 @@ TEST(GameCharacters, CoverEveryTextTheGameDraws) {
         const std::string file = std::filesystem::relative(entry.path(), source).string();
         if (entry.path().extension() == ".cpp" && file != "src/base/text.cpp") files.push_back(file);
     }
+    const std::string menuTables = "src/menu/menu_tables.h";
+    files.push_back(menuTables);
     const std::regex literal("\"((?:[^\"\\\\]|\\\\.)*)\"");
     int texts = 0;
     for (const std::string& file : files) {
         std::ifstream in(source + "/" + file);
         ASSERT_TRUE(in) << file;
         std::string line;
-        const bool everyLiteral = file == "src/menu/menu.cpp";
+        const bool everyLiteral = file == menuTables || file == "src/menu/menu.cpp";
         while (std::getline(in, line)) {
             if (line.find("#include") != std::string::npos) continue;
             if (!everyLiteral && line.find("DrawText(") == std::string::npos) continue;

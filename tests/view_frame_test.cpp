@@ -133,7 +133,7 @@ protected:
 
     void DrawFrameOverJunk() {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 255));
-        DrawFrame(screen, WallColours);
+        DrawFrame(screen, Level, Player, WallColours);
     }
 
     // The picture index now in the arrow square, or -1 when none matches.
@@ -292,7 +292,7 @@ TEST_F(FrameTest, TheArrowPointsTowardTheGoal) {
             Level.goalX = 1000 + static_cast<int32_t>(std::lround(640 * std::cos(toward)));
             Level.goalY = 1000 - static_cast<int32_t>(std::lround(640 * std::sin(toward)));
             SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-            DrawCompass(screen);
+            DrawCompass(screen, Level, Player);
             const int shown = PictureShown();
             ASSERT_GE(shown, 0);
             EXPECT_EQ(shown, CompassPicture(CompassSector(1000, 1000, Level.goalX, Level.goalY), angle));

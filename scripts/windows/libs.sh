@@ -4,7 +4,7 @@
 # build-cache/windows/: SDL2 (SDL2.dll), sdl12-compat (SDL.dll, the SDL 1.2
 # the game is written for, which loads SDL2.dll) and FreeType (a static
 # library linked into the programs; the game's text is drawn through it by
-# the SDL_ttf calls of src/platform/web/web_ttf.cpp, because SDL_ttf 2.0's
+# the SDL_ttf calls of src/platform/web/sdl/web_ttf.cpp, because SDL_ttf 2.0's
 # source files are gone from every Debian release's archive here).
 #
 # Where a release's source files are gone from the archive, the next

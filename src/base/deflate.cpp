@@ -177,7 +177,6 @@ struct Inflater {
     BitReader in;
     std::string* out;
     size_t maxBytes;
-    std::string problem;
 };
 
 std::string CutShortOr(const Inflater& inflater, const char* problem) {
@@ -338,7 +337,7 @@ std::string RawDeflate(const std::string& bytes) {
 
 std::string RawInflate(const std::string& stream, size_t maxBytes, std::string* bytes) {
     bytes->clear();
-    Inflater inflater{BitReader{&stream}, bytes, maxBytes, ""};
+    Inflater inflater{BitReader{&stream}, bytes, maxBytes};
     std::string problem;
     bool last = false;
     while (!last && problem.empty()) {

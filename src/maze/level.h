@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int32_t CELL_SIZE = 64;    // world units per cell
-constexpr int32_t MAX_CELLS = 2048;  // the cell store
+#include "base/world.h"
+
 constexpr int HEADER_FIELDS = 7;
 
 // The cells a maze width wide with height rows in its file takes in the
@@ -36,28 +36,20 @@ constexpr int64_t LevelMaxHeight(int64_t width) {
     return MAX_CELLS / width - 3;
 }
 
+// The whole-read rule: the loader reads width x (height + 2) body characters,
+// line ends included, so a file is read whole only up to this many rows: 2 x
+// width + 1 with LF line ends (a row and its line end cost width + 1 reads),
+// width + 1 with CR LF (width + 2 reads a row). The level tool's check and
+// new and the level editor all hold a level to it.
+constexpr int64_t LevelMaxReadHeight(int64_t width, bool crLf = false) {
+    return crLf ? width + 1 : 2 * width + 1;
+}
+
 // The header fields by name, in file order.
 constexpr std::array<const char*, HEADER_FIELDS> HEADER_FIELD_NAMES = {
     "width", "height", "start angle", "start column", "start row", "goal column", "goal row"};
 
-struct LevelRecord {
-    int32_t width;   // cells per row
-    int32_t height;  // the file's rows plus 3: the rows play and view count as inside
-    std::array<char, MAX_CELLS> cells;  // cell (i, j) at i + width * j; 'X' is a wall
-    int32_t goalX;   // goal centre, world units
-    int32_t goalY;
-    int32_t goalMinX;  // goal box, all bounds exclusive
-    int32_t goalMaxX;
-    int32_t goalMinY;
-    int32_t goalMaxY;
-};
-
-struct PlayerRecord {
-    int32_t x;      // world units
-    int32_t y;
-    int32_t angle;  // whole degrees
-};
-
+// The game's maze and player, which play moves through and draws.
 extern LevelRecord Level;
 extern PlayerRecord Player;
 

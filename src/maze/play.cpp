@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "base/controls.h"
+#include "base/platform.h"
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "maze/level.h"
-#include "platform/platform.h"
 #include "view/angles.h"
 #include "view/frame.h"
 
@@ -114,7 +114,7 @@ PlayOutcome PlayLoadedLevel() {
     PlayState state{};
     for (;;) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        DrawFrame(screen, WallColours);
+        DrawFrame(screen, Level, Player, WallColours);
         PlatformPresent(screen);
 
         SDL_Event event;

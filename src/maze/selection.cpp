@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/platform.h"
 #include "base/screen.h"
 #include "base/text.h"
 #include "maze/level.h"
 #include "maze/play.h"
-#include "platform/platform.h"
+
+std::string LevelFileName(int n) {
+    return "Quorvel/lvl" + std::to_string(n) + ".qlv";
+}
 
 namespace {
 
@@ -24,13 +28,12 @@ bool LoadPlayableLevel(uint32_t* reported) {
     uint32_t failed = 0;  // bit n: level n was passed over since the last success
     while (failed != ALL_LEVELS) {
         int n = std::rand() % LEVEL_COUNT;
-        char fileName[40];
-        std::snprintf(fileName, sizeof fileName, "Quorvel/lvl%i.qlv", n);
-        const LoadReport load = LoadLevelQuietly(fileName);
+        const std::string fileName = LevelFileName(n);
+        const LoadReport load = LoadLevelQuietly(fileName.c_str());
         if (load.failure == LoadFailure::None) return true;
         const uint32_t bit = uint32_t{1} << n;
         if (!load.missing && (*reported & bit) == 0) {
-            ReportLoadFailure(fileName, load);
+            ReportLoadFailure(fileName.c_str(), load);
             *reported |= bit;
         }
         failed |= bit;

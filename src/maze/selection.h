@@ -3,7 +3,12 @@
 
 #include <SDL.h>
 
+#include <string>
+
 constexpr int LEVEL_COUNT = 25;
+
+// The file of level n (0..LEVEL_COUNT - 1) in the game folder: "Quorvel/lvl<n>.qlv".
+std::string LevelFileName(int n);
 
 // Called by the main menu's "Play". Plays random levels 0..24 (those whose
 // files open as regular files and whose headers the loader takes) until the

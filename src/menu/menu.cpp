@@ -3,65 +3,16 @@
 #include <array>
 
 #include "base/controls.h"
+#include "base/platform.h"
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "maze/selection.h"
-#include "platform/platform.h"
+#include "menu/menu_tables.h"
 
 namespace {
 
 enum class MenuScreen { Main = 1, Settings = 2, Info = 3, Credits = 4 };
-
-constexpr int MAIN_ITEMS = 5;
-constexpr int SETTINGS_ITEMS = 6;
-constexpr int LINE_SPACING = 21;
-constexpr int LINE_COUNT = 11;
-
-struct MenuItem {
-    const char* text;
-    int x;
-    int y;
-};
-
-constexpr std::array<MenuItem, MAIN_ITEMS> MAIN_MENU = {{
-    {"Play", 140, 30}, {"Settings", 125, 50}, {"Info", 140, 70}, {"Credits", 130, 90}, {"Quit", 140, 110},
-}};
-
-constexpr std::array<const char*, SETTINGS_ITEMS> SETTINGS_LABELS = {
-    "Wall 1 R", "Wall 1 G", "Wall 1 B", "Wall 2 R", "Wall 2 G", "Wall 2 B",
-};
-constexpr int SETTINGS_LABEL_X = 110;
-constexpr int SETTINGS_VALUE_X = 190;
-constexpr int SETTINGS_FIRST_Y = 30;
-
-constexpr std::array<const char*, LINE_COUNT> INFO_LINES = {
-    "Quorvel! 3D is a 3D maze solving",
-    "game, featuring over 25 sepperate ",
-    "levels andthe ability to create ",
-    "your own! ",
-    "-----------Instructions---------",
-    "Joystick-Move  X-Run",
-    "B-Show/Hide Compass",
-    "R-Save Position A-Show/Hide Stats",
-    "L-Jump to saved position",
-    "Select-Start new maze",
-    "Start- Quit to menu",
-};
-
-constexpr std::array<const char*, LINE_COUNT> CREDITS_LINES = {
-    "Lead Programmer       - Tovek",
-    "Other Programmes     - Brunhalt",
-    "Graphics                     - Tovek",
-    "Level Design               - Tovek",
-    "                                  - Ulvo",
-    "Base 3D                     - Brunhalt",
-    "Idea                           - Tovek",
-    "Special Thanks",
-    "Brunhalt",
-    "Pesket",
-    "    Thanks for playing!",
-};
 
 struct MenuState {
     MenuScreen menuScreen;
@@ -94,7 +45,7 @@ void FillSwatch(Sint16 x, Sint16 y, int first) {
 
 void DrawSettings(const MenuState& state) {
     for (int item = 1; item <= SETTINGS_ITEMS; ++item) {
-        const int y = SETTINGS_FIRST_Y + 20 * (item - 1);
+        const int y = SETTINGS_FIRST_Y + SETTINGS_SPACING * (item - 1);
         const int32_t value = WallColours[item - 1];
         if (item == state.selectedItem) {
             DrawHighlighted(SETTINGS_LABELS[item - 1], SETTINGS_LABEL_X, y);

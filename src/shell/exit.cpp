@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "base/platform.h"
 #include "base/screen.h"
 #include "base/text.h"
-#include "platform/platform.h"
 
 namespace {
 

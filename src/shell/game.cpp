@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "base/pictures.h"
+#include "base/platform.h"
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "menu/menu.h"
-#include "platform/platform.h"
 #include "shell/exit.h"
 #include "shell/input.h"
 

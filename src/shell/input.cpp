@@ -1,7 +1,7 @@
 #include "shell/input.h"
 
 #include "base/controls.h"
-#include "platform/platform.h"
+#include "base/platform.h"
 #include "shell/exit.h"
 
 void WaitForButton() {

@@ -4,7 +4,6 @@
 
 #include "base/screen.h"
 #include "base/text.h"
-#include "maze/level.h"
 #include "view/raycast.h"
 
 uint8_t showStats = 0;
@@ -60,27 +59,28 @@ int32_t CompassPicture(int32_t sector, int32_t viewAngle) {
     return static_cast<int32_t>(index);
 }
 
-void DrawCompass(SDL_Surface* surface) {
+void DrawCompass(SDL_Surface* surface, const LevelRecord& level, const PlayerRecord& player) {
     if (!showCompass) return;
-    const int32_t sector = CompassSector(Player.x, Player.y, Level.goalX, Level.goalY);
-    const int32_t index = CompassPicture(sector, Player.angle);
+    const int32_t sector = CompassSector(player.x, player.y, level.goalX, level.goalY);
+    const int32_t index = CompassPicture(sector, player.angle);
     BlitImage(arrowImages[static_cast<size_t>(index)], surface, 0, 0, 0, PANEL_Y, ARROW_SIDE, ARROW_SIDE);
 }
 
-void DrawFrame(SDL_Surface* surface, const std::array<int32_t, 6>& colours) {
+void DrawFrame(SDL_Surface* surface, const LevelRecord& level, const PlayerRecord& player,
+               const std::array<int32_t, 6>& colours) {
     DrawBackground(surface);
-    DrawWalls(surface, Level.cells.data(), Level.width, Level.height, Player.x, Player.y, Player.angle, colours);
+    DrawWalls(surface, level.cells.data(), level.width, level.height, player.x, player.y, player.angle, colours);
     if (showStats || showCompass) {
         SDL_Rect panel{0, PANEL_Y, SCREEN_WIDTH, PANEL_HEIGHT};
         SDL_FillRect(surface, &panel, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     if (showStats) {
         DrawText(surface, "X:", POSITION_LABEL_X, STATS_LINE_1, 255, 255, 255);
-        DrawNumber(surface, Player.x, POSITION_VALUE_X, STATS_LINE_1, 255, 255, 255);
+        DrawNumber(surface, player.x, POSITION_VALUE_X, STATS_LINE_1, 255, 255, 255);
         DrawText(surface, "Y:", POSITION_LABEL_X, STATS_LINE_2, 255, 255, 255);
-        DrawNumber(surface, Player.y, POSITION_VALUE_X, STATS_LINE_2, 255, 255, 255);
+        DrawNumber(surface, player.y, POSITION_VALUE_X, STATS_LINE_2, 255, 255, 255);
         DrawText(surface, "View:", VIEW_LABEL_X, STATS_LINE_1, 255, 255, 255);
-        DrawNumber(surface, Player.angle, VIEW_VALUE_X, STATS_LINE_2, 255, 255, 255);
+        DrawNumber(surface, player.angle, VIEW_VALUE_X, STATS_LINE_2, 255, 255, 255);
     }
-    DrawCompass(surface);
+    DrawCompass(surface, level, player);
 }

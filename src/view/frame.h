@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/world.h"
+
 // The HUD panel: the bottom 30 lines of the screen, from line PANEL_Y down.
 constexpr int32_t PANEL_Y = 210;
 constexpr int32_t PANEL_HEIGHT = 30;
@@ -21,17 +23,20 @@ constexpr int32_t PANEL_HEIGHT = 30;
 constexpr int32_t VIEW_LABEL_X = 124;
 constexpr int32_t VIEW_VALUE_X = VIEW_LABEL_X + 4;
 
-// HUD flags, nonzero = shown. Set once at program start (stats off, compass
-// on) and changed only by the play loop's toggles.
+// HUD flags, nonzero = shown. They start with stats off and compass on; in the
+// game only the play loop's toggles change them (the level tool's render sets
+// them as asked).
 extern uint8_t showStats;
 extern uint8_t showCompass;
 
-// Draws a frame of play from Level, Player and the HUD flags, the walls in
-// colours (as DrawWalls takes them). Neither clears nor presents.
-void DrawFrame(SDL_Surface* surface, const std::array<int32_t, 6>& colours);
+// Draws a frame of play of level seen by player, with the HUD flags, the
+// walls in colours (as DrawWalls takes them). Neither clears nor presents.
+void DrawFrame(SDL_Surface* surface, const LevelRecord& level, const PlayerRecord& player,
+               const std::array<int32_t, 6>& colours);
 
-// Draws the arrow toward the goal at (0, 210) when showCompass is on.
-void DrawCompass(SDL_Surface* surface);
+// Draws the arrow from player toward level's goal at (0, 210) when
+// showCompass is on.
+void DrawCompass(SDL_Surface* surface, const LevelRecord& level, const PlayerRecord& player);
 
 // The direction from (x, y) to (goalX, goalY) as one of sixteen sectors of
 // about 22.5 degrees, 1..16, rising clockwise on the map from straight toward

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/screen.h"
-#include "maze/level.h"
+#include "base/world.h"
 #include "view/angles.h"
 
 namespace {

@@ -20,7 +20,7 @@
 set -u
 
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-source "$SOURCE/tests/e2e/lib/xgame.sh"
+source "$SOURCE/tests/lib/xgame.sh"
 # shellcheck source=../../scripts/handheld/debian.sh
 . "$SOURCE/scripts/handheld/debian.sh"
 

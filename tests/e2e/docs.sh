@@ -16,7 +16,7 @@ set -u
 GAME_SOURCE=${1:?usage: docs.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 RequireTools convert
 MakeWorkFolder quorvel-e2e-docs

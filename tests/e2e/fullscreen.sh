@@ -22,7 +22,7 @@ set -u
 
 GAME_SOURCE=${1:?usage: fullscreen.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 OnFail() {
     if [ -n "${QUORVEL_E2E_KEEP:-}" ]; then

@@ -18,7 +18,7 @@ set -u
 GAME_SOURCE=${1:?usage: hostile_files.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 MAX_RSS_KB=400000
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 RequireTools Xvfb xdotool xwd convert python3
 MakeWorkFolder quorvel-e2e

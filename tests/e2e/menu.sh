@@ -13,7 +13,7 @@ set -u
 GAME_SOURCE=${1:?usage: menu.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 DEFAULTS=$(printf '108\n0\n2\n185\n0\n3')
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 RequireTools Xvfb xdotool xwd convert
 MakeWorkFolder quorvel-e2e-menu

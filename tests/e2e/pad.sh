@@ -30,13 +30,13 @@
 #                       the library itself, for example
 #                       "qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_PRELOAD=@SHIM@";
 #                       without one, LD_PRELOAD is set for ./quorvel.
-#   QUORVEL_E2E_SLOW, QUORVEL_E2E_KEEP   as for every script of e2e/lib/xgame.sh
+#   QUORVEL_E2E_SLOW, QUORVEL_E2E_KEEP   as for every script of lib/xgame.sh
 set -u
 
 GAME_SOURCE=${1:?usage: pad.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 # SDL2's controller numbering, which the virtual pad uses.
 PAD_SOUTH=0 PAD_EAST=1 PAD_WEST=2 PAD_NORTH=3 PAD_BACK=4 PAD_GUIDE=5 PAD_START=6

@@ -26,8 +26,8 @@ set -u
 GAME_SOURCE=${1:?usage: planted_files.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 KILL_ROUNDS=${KILL_ROUNDS:-50}
-HOSTILE="python3 $(dirname "$0")/lib/hostile.py"
-source "$(dirname "$0")/lib/xgame.sh"
+HOSTILE="python3 $(dirname "$0")/../lib/hostile.py"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 RequireTools Xvfb xdotool xwd convert python3
 MakeWorkFolder quorvel-e2e-planted

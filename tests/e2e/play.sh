@@ -18,7 +18,7 @@ set -u
 
 GAME_SOURCE=${1:?usage: play.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 # A key still held down is let go.
 KEY_DOWN=""

@@ -12,7 +12,7 @@ set -u
 GAME_SOURCE=${1:?usage: splash.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 MAX_IDLE_CPU_PERCENT=30
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 RequireTools Xvfb xdotool xwd c++ convert
 MakeWorkFolder quorvel-e2e

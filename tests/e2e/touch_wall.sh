@@ -10,7 +10,7 @@ set -u
 
 GAME_SOURCE=${1:?usage: touch_wall.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 KEY_DOWN=""
 OnCleanup() {

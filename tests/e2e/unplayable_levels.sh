@@ -13,7 +13,7 @@ set -u
 
 GAME_SOURCE=${1:?usage: unplayable_levels.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 RequireTools Xvfb xdotool xwd convert
 MakeWorkFolder quorvel-e2e-unplayable

@@ -12,7 +12,7 @@ set -u
 GAME_SOURCE=${1:?usage: window.sh <game folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-source "$(dirname "$0")/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 
 RequireTools Xvfb xdotool xprop convert
 MakeWorkFolder quorvel-e2e-window

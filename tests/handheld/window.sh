@@ -28,7 +28,7 @@ suite=$2
 mode=${3:-plain}
 pad=${4:-device}
 emulator=$(Emulator "$arch" "$suite") || exit 1
-source "$HANDHELD_TOP/tests/e2e/lib/xgame.sh"
+source "$HANDHELD_TOP/tests/lib/xgame.sh"
 
 RequireTools Xvfb xdotool xwd convert unzip
 MakeWorkFolder quorvel-handheld-window

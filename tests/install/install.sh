@@ -25,7 +25,7 @@ set -u
 
 BUILD=$(cd "${1:?usage: install.sh <build folder>}" && pwd) || exit 1
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-source "$SOURCE/tests/e2e/lib/xgame.sh"
+source "$SOURCE/tests/lib/xgame.sh"
 
 RequireTools Xvfb xdotool xwd convert cpack dpkg-deb lintian desktop-file-validate appstreamcli man
 MakeWorkFolder quorvel-install

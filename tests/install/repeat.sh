@@ -17,7 +17,7 @@
 # Usage: bash tests/install/repeat.sh
 set -u
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-source "$SOURCE/tests/e2e/lib/xgame.sh"
+source "$SOURCE/tests/lib/xgame.sh"
 RequireTools cmake make dpkg-deb cmp
 MakeWorkFolder quorvel-repeat
 unset QUORVEL_INSTALL_RECORD DESTDIR

@@ -24,7 +24,7 @@ SOAK_SEED=${SOAK_SEED:-1}
 TOLERANCE_KB=${SOAK_RSS_TOLERANCE_KB:-2048}
 WARMUP=$((SOAK_SECONDS / 3 < 60 ? SOAK_SECONDS / 3 : 60))
 HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/../e2e/lib/xgame.sh"
+source "$HERE/../lib/xgame.sh"
 
 RequireTools Xvfb xdotool
 MakeWorkFolder quorvel-soak

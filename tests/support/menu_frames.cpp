@@ -5,22 +5,13 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "menu/menu_tables.h"
 #include "support/fixture.h"
 
 namespace {
 
 constexpr Uint32 WHITE = 0xFFFFFF;
 constexpr Uint32 SKY = 0x0149FF;  // the backdrop's sky, as the view draws it
-
-struct Place {
-    int x;
-    int y;
-};
-
-constexpr std::array<Place, 5> MAIN_PLACES = {{{140, 30}, {125, 50}, {140, 70}, {130, 90}, {140, 110}}};
-constexpr std::array<const char*, 5> MAIN_TEXTS = {"Play", "Settings", "Info", "Credits", "Quit"};
-constexpr std::array<const char*, 6> SETTINGS_TEXTS = {"Wall 1 R", "Wall 1 G", "Wall 1 B",
-                                                       "Wall 2 R", "Wall 2 G", "Wall 2 B"};
 
 // The rows of a 20-point text drawn at y that hold its letters, above the
 // descenders of the line before and below the line after.
@@ -50,7 +41,7 @@ int TextKind(SDL_Surface* frame, SDL_Surface* backdrop, int x, int y) {
 // The one highlighted item among places (1-based), or 0 when the items do
 // not show exactly one highlighted text with the rest plain.
 template <size_t N>
-int Highlighted(SDL_Surface* frame, SDL_Surface* backdrop, const std::array<Place, N>& places) {
+int Highlighted(SDL_Surface* frame, SDL_Surface* backdrop, const std::array<MenuItem, N>& places) {
     int found = 0;
     for (size_t n = 0; n < N; ++n) {
         const int kind = TextKind(frame, backdrop, places[n].x, places[n].y);
@@ -152,12 +143,14 @@ std::string ShownScreen(SDL_Surface* frame, SDL_Surface* backdrop) {
     const bool swatchesDrawn = DifferingFrom(frame, backdrop, 305, 50, 15, 15) > 0 ||
                                DifferingFrom(frame, backdrop, 305, 100, 15, 15) > 0;
     if (Uniform(frame, 305, 50, 15) && Uniform(frame, 305, 100, 15) && swatchesDrawn) {
-        std::array<Place, 6> labels{};
-        for (int n = 0; n < 6; ++n) labels[n] = {110, 30 + 20 * n};
+        std::array<MenuItem, SETTINGS_ITEMS> labels{};
+        for (int n = 0; n < SETTINGS_ITEMS; ++n) {
+            labels[n] = {SETTINGS_LABELS[n], SETTINGS_LABEL_X, SETTINGS_FIRST_Y + SETTINGS_SPACING * n};
+        }
         const int item = Highlighted(frame, backdrop, labels);
         return item == 0 ? "S?" : "S" + std::to_string(item);
     }
-    const int item = Highlighted(frame, backdrop, MAIN_PLACES);
+    const int item = Highlighted(frame, backdrop, MAIN_MENU);
     return item == 0 ? "M?" : "M" + std::to_string(item);
 }
 
@@ -214,20 +207,20 @@ std::string ShownScreen(SDL_Surface* frame, SDL_Surface* backdrop) {
 
 std::vector<TextSpot> MainMenuSpots(int selected) {
     std::vector<TextSpot> spots = {{"Quorvel! 3D", 110, 0, true}};
-    for (int n = 0; n < 5; ++n) {
-        spots.push_back({MAIN_TEXTS[n], MAIN_PLACES[n].x, MAIN_PLACES[n].y, n + 1 == selected});
+    for (int n = 0; n < MAIN_ITEMS; ++n) {
+        spots.push_back({MAIN_MENU[n].text, MAIN_MENU[n].x, MAIN_MENU[n].y, n + 1 == selected});
     }
     return spots;
 }
 
 std::vector<TextSpot> SettingsSpots(int selected, const std::array<int32_t, 6>& colours) {
     std::vector<TextSpot> spots = {{"Quorvel! 3D", 110, 0, true}};
-    for (int n = 0; n < 6; ++n) {
+    for (int n = 0; n < SETTINGS_ITEMS; ++n) {
         char value[16];
         std::snprintf(value, sizeof value, "%d", static_cast<int>(colours[n]));
-        const int y = 30 + 20 * n;
-        spots.push_back({SETTINGS_TEXTS[n], 110, y, n + 1 == selected});
-        spots.push_back({value, 190, y, n + 1 == selected});
+        const int y = SETTINGS_FIRST_Y + SETTINGS_SPACING * n;
+        spots.push_back({SETTINGS_LABELS[n], SETTINGS_LABEL_X, y, n + 1 == selected});
+        spots.push_back({value, SETTINGS_VALUE_X, y, n + 1 == selected});
     }
     return spots;
 }

@@ -14,7 +14,7 @@ LEVEL=${2:?usage: desktop_frames.sh <game folder> <level file> <output folder>}
 OUTPUT=${3:?usage: desktop_frames.sh <game folder> <level file> <output folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 mkdir -p "$OUTPUT" && OUTPUT=$(cd "$OUTPUT" && pwd) || exit 1
-source "$(dirname "$0")/../e2e/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 FAIL_PREFIX="desktop frames: "
 
 RequireTools Xvfb xdotool convert

@@ -26,7 +26,7 @@ set -u
 WINDOWS_BUILD=$(cd "${1:?usage: run.sh <Windows build> <Linux build>}" && pwd) || exit 1
 LINUX_BUILD=$(cd "${2:?usage: run.sh <Windows build> <Linux build>}" && pwd) || exit 1
 ZIP=$WINDOWS_BUILD/quorvel3d-windows-x64.zip
-source "$(dirname "$0")/../e2e/lib/xgame.sh"
+source "$(dirname "$0")/../lib/xgame.sh"
 FAIL_PREFIX="FAIL: windows: "
 
 OnFail() {

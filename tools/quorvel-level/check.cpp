@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "maze/level.h"
 #include "quorvel-level/walk.h"
 
 namespace {
@@ -232,10 +233,10 @@ void Checker::CheckUnreadCells(const BodyScan& body) {
                           " whatever an earlier level left there; ";
     if (body.firstCrLf >= 0) {
         message += "with CR LF line ends a row costs width + 2 = " + Str(width + 2) +
-                   " reads, so a level is read whole only when it is at most width + 1 = " + Str(width + 1) + " rows high";
+                   " reads, so a level is read whole only when it is at most width + 1 = " + Str(LevelMaxReadHeight(width, true)) + " rows high";
     } else {
         message += "a row and its line end cost width + 1 = " + Str(width + 1) +
-                   " reads, so a level is read whole only when it is at most 2 x width + 1 = " + Str(2 * width + 1) +
+                   " reads, so a level is read whole only when it is at most 2 x width + 1 = " + Str(LevelMaxReadHeight(width)) +
                    " rows high";
     }
     const bool otherDropped = std::any_of(loaded.dropped.begin(), loaded.dropped.end(),
@@ -300,9 +301,9 @@ void Checker::CheckCrLf(const BodyScan& body) {
     const int32_t rows = FileRows();
     std::string message = "CR LF line ends: the game drops the CRs, but each one uses up a read, so a row costs width + 2 = " +
                           Str(width + 2) + " of the " + Str(loaded.report.reads) +
-                          " reads and a level is read whole only when it is at most width + 1 = " + Str(width + 1) +
+                          " reads and a level is read whole only when it is at most width + 1 = " + Str(LevelMaxReadHeight(width, true)) +
                           " rows high";
-    message += rows <= width + 1 ? " (this level's " + Str(rows) + " rows fit)" : " (this level has " + Str(rows) + ")";
+    message += rows <= LevelMaxReadHeight(width, true) ? " (this level's " + Str(rows) + " rows fit)" : " (this level has " + Str(rows) + ")";
     Warning(body.firstCrLf, message);
 }
 

@@ -1,4 +1,4 @@
-// The command line of quorvel-level: check, map, render and new.
+// The command line of quorvel-level: check, map, render, new and share.
 #pragma once
 
 #include <string>

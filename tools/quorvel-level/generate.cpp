@@ -125,9 +125,9 @@ std::string NewLevelSizeProblem(int64_t width, int64_t height) {
         return size + " does not fit: width x (height + 3) = " + std::to_string(LevelCells(width, height)) +
                " is more than the " + std::to_string(MAX_CELLS) + " cells the game holds (the largest square level is 43 x 43)";
     }
-    if (height > 2 * width + 1) {
+    if (height > LevelMaxReadHeight(width)) {
         return size + " cannot be read whole: the game reads width x (height + 2) characters, line ends included, "
-                      "so a level may be at most 2 x width + 1 = " + std::to_string(2 * width + 1) + " rows high";
+                      "so a level may be at most 2 x width + 1 = " + std::to_string(LevelMaxReadHeight(width)) + " rows high";
     }
     return "";
 }

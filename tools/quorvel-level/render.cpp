@@ -44,7 +44,7 @@ SDL_Surface* RenderFrame(const LoadedLevel& loaded, const RenderView& view, cons
     showStats = view.stats ? 1 : 0;
     showCompass = view.compass ? 1 : 0;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    DrawFrame(surface, colours);
+    DrawFrame(surface, Level, Player, colours);
     return surface;
 }
 

@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/platform.h"
+#include "base/version.h"
 #include "platform/desktop/desktop_icon.h"
 #include "platform/desktop/desktop_pad.h"
 #include "platform/desktop/desktop_present.h"
 #include "platform/desktop/fullscreen_memory.h"
 #include "platform/desktop/hotkeys.h"
 #include "platform/desktop/screenshot.h"
-#include "platform/keymap.h"
-#include "platform/platform.h"
+#include "platform/shared/keymap.h"
 #include "shell/exit.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 constexpr Uint32 PASSES_PER_SECOND = 60;
 constexpr Uint32 IDLE_MILLISECONDS = 5;
 constexpr const char* FULLSCREEN_VARIABLE = "QUORVEL_FULLSCREEN";
-constexpr const char* DESKTOP_ENTRY_ID = "org.quorvel.quorvel";  // the desktop entry's StartupWMClass
 
 Uint32 pacingStart = 0;   // SDL ticks when the current run of steady passes began
 Uint32 pacedPasses = 0;   // passes presented since pacingStart

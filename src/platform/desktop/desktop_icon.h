@@ -1,7 +1,7 @@
 // The game's icon: a view down one of its corridors in its own colours (sky,
 // black floor, the two wall colours) with the compass arrow on the floor, on
 // a tile with rounded corners. The build draws the icon theme's pictures
-// with it (tools/make_icon.cpp), the desktop gives it to the window.
+// with it (tools/generators/make_icon.cpp), the desktop gives it to the window.
 #pragma once
 
 #include <SDL.h>

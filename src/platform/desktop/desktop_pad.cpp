@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/padmap.h"
+#include "platform/shared/padmap.h"
 
 namespace {
 

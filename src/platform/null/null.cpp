@@ -3,7 +3,7 @@
 // here does nothing but end the program when asked.
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 
 void PlatformBeforeVideo() {}
 

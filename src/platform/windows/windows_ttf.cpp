@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/web/web_draw.h"
-#include "platform/web/web_sdl.h"
+#include "platform/web/sdl/web_draw.h"
+#include "platform/web/sdl/web_sdl.h"
 
 unsigned char* WebReadStream(SDL_RWops* stream, long* size) {
     if (stream == nullptr) return nullptr;

@@ -1,5 +1,5 @@
 // The SDL_ttf 2.0 calls the game makes, for the Windows build: they are
-// drawn by FreeType in src/platform/web/web_ttf.cpp, which puts every glyph
+// drawn by FreeType in src/platform/web/sdl/web_ttf.cpp, which puts every glyph
 // where SDL_ttf 2.0 does (the browser build's frames are checked against the
 // desktop's pixel for pixel). SDL_ttf 2.0's own source is no longer in
 // Debian's archive to be built for Windows.

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/web/web_sdl.h"
+#include "platform/web/sdl/web_sdl.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 # the main menu, Settings, a frame of play with the stats and compass shown,
 # and the win screen; with --all also Info and Credits. Each is the 320x240
 # screen scaled 2x, as a PNG.
-# Usage: bash tools/screenshots.sh [--all] <game folder> <output folder>
+# Usage: bash tools/maintainer/screenshots.sh [--all] <game folder> <output folder>
 #        (make screenshots runs it on build/game into docs/screenshots)
 set -u
 
@@ -16,7 +16,7 @@ GAME_SOURCE=${1:?usage: screenshots.sh [--all] <game folder> <output folder>}
 OUTPUT=${2:?usage: screenshots.sh [--all] <game folder> <output folder>}
 GAME_SOURCE=$(cd "$GAME_SOURCE" && pwd) || exit 1
 mkdir -p "$OUTPUT" && OUTPUT=$(cd "$OUTPUT" && pwd) || exit 1
-source "$(dirname "$0")/../tests/e2e/lib/xgame.sh"
+source "$(dirname "$0")/../../tests/lib/xgame.sh"
 FAIL_PREFIX="screenshots: "
 
 RequireTools Xvfb xdotool xwd convert

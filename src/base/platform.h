@@ -1,6 +1,8 @@
-// The small layer that stands in for the handheld on a desktop (and, in the
-// tests, for the player). Every game loop takes its events and shows its
-// screen through here instead of calling SDL directly.
+// The seam between the game and the platform it runs on: six calls, which
+// each platform (src/platform/: the desktop and the handheld, the browser,
+// the tests' scripted stand-in, the tools' null one) provides. Every game
+// loop takes its events and shows its screen through here instead of calling
+// SDL directly.
 #pragma once
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "platform/keymap.h"
+#include "platform/shared/keymap.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/padmap.h"
+#include "platform/shared/padmap.h"
 
 #include <cstdint>
 #include <cstdlib>

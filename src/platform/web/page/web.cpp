@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/platform.h"
 #include "maze/selection.h"
-#include "platform/keymap.h"
-#include "platform/platform.h"
-#include "platform/web/web_draw.h"
-#include "platform/web/web_link.h"
-#include "platform/web/web_pad.h"
+#include "platform/shared/keymap.h"
+#include "platform/web/page/web_link.h"
+#include "platform/web/page/web_pad.h"
+#include "platform/web/sdl/web_draw.h"
 #include "shell/game.h"
 
 namespace {

@@ -59,6 +59,18 @@ const char* EditorSizeProblem(int32_t width, int32_t height);
 int32_t EditorMaxStoreHeight(double width);
 int32_t EditorStoreCells();
 
+// The whole-read rule (LevelMaxReadHeight in maze/level.h): the most rows a
+// level width wide may have and still be read whole, with LF line ends (crLf
+// 0) or CR LF (1); no limit for a width below 1.
+int32_t EditorMaxReadHeight(double width, int32_t crLf);
+
+// The page's other limits, the game's: world units per cell (CELL_SIZE), the
+// most of a file the game and the tool read (MAX_LEVEL_FILE_BYTES) and the
+// most EditorBytes holds (EDITOR_MAX_BYTES).
+int32_t EditorCellSize();
+int32_t EditorMaxFileBytes();
+int32_t EditorMaxBytes();
+
 // Loads the wall colours from the settings file and the font and arrow
 // pictures from Quorvel/ of the working folder, as the game does. Returns 1
 // when the font and the pictures were found.

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/web/web_draw.h"
-#include "platform/web/web_sdl.h"
+#include "platform/web/sdl/web_draw.h"
+#include "platform/web/sdl/web_sdl.h"
 
 namespace {
 

@@ -2,22 +2,23 @@
 // game's own frame of play, both from the game's code compiled to wasm.
 'use strict';
 
-const CELL_SIZE = 64;       // world units per cell
 const HEADER_LINES = 7;     // the editor writes one header value per line
-const PLAY_LEVEL_KEY = 'quorvel-play-level';
 const EDITOR_LEVEL_KEY = 'quorvel-editor-level';
 const HISTORY_STEPS = 200;  // edits kept for Undo; the oldest go first
 const HISTORY_KEY = 'quorvel-editor-history';
-// The most of a file the editor reads, as the level tool: the game reads the
-// header and at most 2047 characters after it.
-const MAX_FILE_BYTES = 65536;
-const EDITOR_MAX_BYTES = 262144;  // what the module takes at once (editor_api.h)
+// The game's numbers, from the module (editor_api.h), set by Start: world
+// units per cell, the most of a file the editor reads (as the level tool),
+// what the module takes at once, and the key under which the game's page
+// finds the level to play.
+let CELL_SIZE = 0;
+let MAX_FILE_BYTES = 0;
+let EDITOR_MAX_BYTES = 0;
+let PLAY_LEVEL_KEY = '';
 
 // The largest height the game holds and reads whole for a width: the game's
-// cell store (its rule comes from the module), and with LF line ends a file
-// is read whole only up to 2 x width + 1 rows.
+// cell store and its whole-read rule, both from the module.
 function MaxHeight(width) {
-    return Math.min(2 * width + 1, editor.api.maxStoreHeight(width));
+    return Math.min(editor.api.maxReadHeight(width), editor.api.maxStoreHeight(width));
 }
 
 function SizeProblem(width, height) {
@@ -28,8 +29,8 @@ function SizeProblem(width, height) {
         return `width x (height + 3) = ${width * (height + 3)} is more than the ${editor.api.storeCells} cells ` +
             'the game holds';
     }
-    if (height > 2 * width + 1) {
-        return `a level ${width} wide is read whole only up to ${2 * width + 1} rows`;
+    if (height > editor.api.maxReadHeight(width)) {
+        return `a level ${width} wide is read whole only up to ${editor.api.maxReadHeight(width)} rows`;
     }
     return '';
 }
@@ -527,7 +528,7 @@ function ShowTraps() {
             `and every cell is read. The editor keeps the height within ${MaxHeight(width)} rows at this width, ` +
             'past which cells would go unread and keep what an earlier level left there.',
         'line-ends': 'CR LF line ends cost one read more a row: a level is then read whole only up to width + 1 = ' +
-            `${width + 1} rows. The editor writes LF line ends only.`,
+            `${editor.api.maxReadHeight(width, true)} rows. The editor writes LF line ends only.`,
         'end': 'Reads past the end of the file repeat the last character read: without a final line end, copies ' +
             'of the last cell fill the cells that follow, in the rows below the maze. The editor ends the file ' +
             'with a line end, which stores nothing.',
@@ -905,6 +906,11 @@ function Start(module) {
     const link = module.cwrap('EditorLink', 'string', ['number']);
     const readLink = module.cwrap('EditorReadLink', 'number', ['number']);
     const linkProblem = module.cwrap('EditorLinkProblem', 'string', []);
+    const maxReadHeight = module.cwrap('EditorMaxReadHeight', 'number', ['number', 'number']);
+    CELL_SIZE = module.ccall('EditorCellSize', 'number', [], []);
+    MAX_FILE_BYTES = module.ccall('EditorMaxFileBytes', 'number', [], []);
+    EDITOR_MAX_BYTES = module.ccall('EditorMaxBytes', 'number', [], []);
+    PLAY_LEVEL_KEY = module.playLevelKey;
     const encode = (text) => new TextEncoder().encode(text);
     editor.api = {
         checkBytes: (bytes) => {
@@ -935,6 +941,7 @@ function Start(module) {
         sizeProblem: module.cwrap('EditorSizeProblem', 'string', ['number', 'number']),
         maxStoreHeight: module.cwrap('EditorMaxStoreHeight', 'number', ['number']),
         storeCells: module.ccall('EditorStoreCells', 'number', [], []),
+        maxReadHeight: (width, crLf) => maxReadHeight(width, crLf ? 1 : 0),
         memory: () => module.HEAPU8,
     };
     const assets = module.ccall('EditorLoadAssets', 'number', [], []);

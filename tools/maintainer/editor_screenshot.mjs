@@ -1,13 +1,13 @@
 // Takes the README's picture of the level editor page in headless Chromium: a
 // new 15 x 11 maze, seen from its start.
-// Usage: node tools/editor_screenshot.mjs <web build folder> <output PNG>
+// Usage: node tools/maintainer/editor_screenshot.mjs <web build folder> <output PNG>
 //        (make screenshots runs it on build-web into docs/screenshots)
-import { Launch, Serve } from '../tests/web/browser.mjs';
+import { Launch, Serve } from '../../tests/web/browser.mjs';
 import { rmSync } from 'node:fs';
 
 const [webFolder, output] = process.argv.slice(2);
 if (!webFolder || !output) {
-  console.error('usage: node tools/editor_screenshot.mjs <web build folder> <output PNG>');
+  console.error('usage: node tools/maintainer/editor_screenshot.mjs <web build folder> <output PNG>');
   process.exit(2);
 }
 

@@ -2,7 +2,7 @@
 # private Xvfb server (the end-to-end tests, the soak test, the screenshots and
 # the benchmark's window part). Source it after `set -u`:
 #
-#   source "$(dirname "$0")/lib/xgame.sh"
+#   source "$(dirname "$0")/../lib/xgame.sh"
 #   FAIL_PREFIX="FAIL: "          # what every failure message starts with
 #   RequireTools Xvfb xdotool xwd convert
 #   MakeWorkFolder quorvel-e2e    # $WORK, removed again at exit
@@ -12,7 +12,7 @@
 #   ...
 #   ExpectExit "Escape at the menu" 0
 #
-# This folder sits below tests/e2e so that the test glob does not run it.
+# It sits in tests/lib/, beside the folders of its users, so that no test glob runs it.
 #
 # State the scripts read: WORK, DISPLAY, XVFB_PID, WM_PID, GAME_PID, GAME_STATUS,
 # WINDOW, WINDOW_NAME, CONVERT, SLOW. The game's output goes to $WORK/stdout.txt

@@ -10,7 +10,7 @@ Start and goal are the two ends of the longest shortest path the maze has
 (found with two breadth-first searches), and the start faces the open
 neighbour with the longest straight view.
 
-    python3 tools/make_levels.py [output folder] [--level-tool PATH]
+    python3 tools/maintainer/make_levels.py [output folder] [--level-tool PATH]
         (default: data/levels, and build/game/quorvel-level of `make game`)
 
 Whether the game holds each maze and reads it whole is the level tool's
@@ -657,7 +657,7 @@ def check_level(tool, path):
 
 
 def arguments():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     out = os.path.join(root, "data", "levels")
     tool = os.path.join(root, "build", "game", "quorvel-level")
     args = sys.argv[1:]

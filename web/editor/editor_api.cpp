@@ -173,6 +173,25 @@ EDITOR_EXPORT int32_t EditorStoreCells() {
     return MAX_CELLS;
 }
 
+EDITOR_EXPORT int32_t EditorMaxReadHeight(double width, int32_t crLf) {
+    if (!(width >= 1)) return INT32_MAX;
+    // Beyond the store's widest the store refuses first; the rule stays in 32 bits.
+    const int64_t whole = width > MAX_CELLS ? MAX_CELLS + 1 : static_cast<int64_t>(width);
+    return static_cast<int32_t>(LevelMaxReadHeight(whole, crLf != 0));
+}
+
+EDITOR_EXPORT int32_t EditorCellSize() {
+    return CELL_SIZE;
+}
+
+EDITOR_EXPORT int32_t EditorMaxFileBytes() {
+    return static_cast<int32_t>(MAX_LEVEL_FILE_BYTES);
+}
+
+EDITOR_EXPORT int32_t EditorMaxBytes() {
+    return EDITOR_MAX_BYTES;
+}
+
 EDITOR_EXPORT int32_t EditorLoadAssets() {
     // The wall colours the game's page keeps for this site (put in place by
     // web_files.js), or the defaults for a new visitor.

@@ -1,4 +1,4 @@
-#include "platform/web/web_pad.h"
+#include "platform/web/page/web_pad.h"
 
 #include <emscripten.h>
 
@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/padmap.h"
 #include "base/controls.h"
+#include "platform/shared/padmap.h"
 
 namespace {
 

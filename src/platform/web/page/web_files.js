@@ -19,7 +19,8 @@
 // too late) may still be there: it is never written over, not by the
 // defaults the game saves when it finds no file, until the player saves in
 // Settings (any save once the game has drawn its first frame).
-// Module.settingsSaves counts the saves IndexedDB has committed.
+// Module.settingsSaves counts the saves IndexedDB has committed;
+// Module.playLevelKey is where the editor leaves its one level to play.
 (function () {
   var DATABASE = 'quorvel';
   var DATABASE_VERSION = 1;

@@ -1,4 +1,4 @@
-#include "platform/web/web_link.h"
+#include "platform/web/page/web_link.h"
 
 #include <emscripten.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "base/files.h"
 #include "maze/level.h"
 #include "maze/level_link.h"
 #include "maze/selection.h"
-#include "base/files.h"
 #include "quorvel-level/check.h"
 #include "quorvel-level/loaded.h"
 
@@ -110,11 +110,9 @@ bool PutLinkedLevelInPlace() {
     }
     SayFindings(bytes);
     for (int n = 0; n < LEVEL_COUNT; ++n) {
-        char name[40];
-        std::snprintf(name, sizeof name, "Quorvel/lvl%d.qlv", n);
-        std::remove(name);
+        std::remove(LevelFileName(n).c_str());
     }
-    return std::rename(LINKED_LEVEL_PATH, "Quorvel/lvl0.qlv") == 0;
+    return std::rename(LINKED_LEVEL_PATH, LevelFileName(0).c_str()) == 0;
 }
 
 void LeaveLinkedLevel() {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/web/web_draw.h"
+#include "platform/web/sdl/web_draw.h"
 
 namespace {
 
