@@ -136,7 +136,8 @@ async function CheckLegendAgainstReadme(page) {
   const Menus = (key) => byKey.get(key)?.menus ?? '';
   Check('1024x768: the legend\'s Settings lines: Left/Right change the value (as the README), b saves, y leaves without saving',
     /change the value/.test(line('Left, Right')) && /\(Settings\)/.test(Menus('Left')) && /\(Settings\)/.test(Menus('Right')) &&
-    /save/.test(line('b, Space')) && Menus('b') === 'select' && /without saving/.test(line('y')) && /^back/.test(Menus('y')),
+    /save/.test(line('b, Space')) && /^select; in Settings, save/.test(Menus('b')) &&
+    /without saving/.test(line('y')) && /^back; in Settings, go back without saving/.test(Menus('y')),
     JSON.stringify(settings));
   Check('1024x768: the legend says Return does not select, as the README has it do nothing in the menus',
     /does not select/.test(line('Return')) && Menus('Return') === '–', `${line('Return')} / README: ${Menus('Return')}`);

@@ -38,6 +38,7 @@
   var LOAD_MILLISECONDS = 8000;
 
   Module.settingsSaves = 0;
+  Module.playLevelKey = EDITOR_LEVEL_KEY;
   // The game page's layer sets this at its first frame: later saves are the
   // player's own, from Settings.
   Module.settingsPlayerSaves = false;
