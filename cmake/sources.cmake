@@ -78,4 +78,5 @@ list(APPEND QUORVEL_WINDOWS_SOURCES ${QUORVEL_SRC}/platform/web/sdl/web_ttf.cpp)
 set(QUORVEL_WINDOWS_POSIX_HEADER ${QUORVEL_SRC}/platform/windows/posix.h)
 set(QUORVEL_WINDOWS_INCLUDE ${QUORVEL_SRC}/platform/windows/include)
 quorvel_sources(QUORVEL_WINDOWS_MAIN_SOURCES platform/windows windows_main.cpp game_folder.cpp)
-list(APPEND QUORVEL_WINDOWS_MAIN_SOURCES ${QUORVEL_SRC}/shell/options.cpp ${QUORVEL_DESKTOP_LAYER_SOURCES})
+list(APPEND QUORVEL_WINDOWS_MAIN_SOURCES ${QUORVEL_SRC}/shell/options.cpp ${QUORVEL_DESKTOP_LAYER_SOURCES}
+    ${QUORVEL_ICON_SOURCES})

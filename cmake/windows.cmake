@@ -20,6 +20,9 @@ set_source_files_properties(${QUORVEL_SRC}/platform/web/sdl/web_ttf.cpp PROPERTI
     COMPILE_DEFINITIONS TTF_RenderText_Blended=WebRenderTextBlended)
 add_library(PkgConfig::SDL ALIAS quorvel_windows)
 add_link_options(-static-libgcc -static-libstdc++ -static)
+# clock_gettime, which the saves' random pick of stale temporaries reads, is
+# winpthreads'; linked in statically, last, as the C++ runtime is.
+string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -lwinpthread")
 
 # The version and the icon of quorvel.exe.
 file(STRINGS ${QUORVEL_SRC}/base/version.h VERSION_LINE REGEX "GAME_VERSION = \"[^\"]+\"")

@@ -376,6 +376,12 @@ export class Fingers {
     return this.Send('touchEnd', lifted);
   }
 
+  // The browser takes the touches away (a call, a gesture of the system).
+  Cancel() {
+    this.down.clear();
+    return this.Send('touchCancel');
+  }
+
   async Tap(at, ms = 80) {
     await this.Press(9, at);
     await Sleep(ms);

@@ -29,7 +29,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  Check, CheckPlayControls, ExpectScreen, Failures, Frame, Launch, Motion, Open, PLAY_BOX, Serve, Sleep,
+  Check, CheckPlayControls, ExpectScreen, Failures, Fingers, Frame, Launch, Motion, Open, PLAY_BOX, Serve, Sleep,
   StatsShown, TITLE_BOX,
 } from './browser.mjs';
 
@@ -55,49 +55,6 @@ const DESKTOPS = [
   { name: 'desktop 980x740', width: 980, height: 740, ratio: 1, legend: true },
   { name: 'desktop 1280x800 at 1.25', width: 1280, height: 800, ratio: 1.25 },
 ];
-
-// Fingers on the touch screen, by the DevTools protocol: a start or a move
-// lists the fingers down after it, an end the finger lifted.
-class Fingers {
-  constructor(session) {
-    this.session = session;
-    this.down = new Map();
-  }
-
-  Send(type, fingers = this.down) {
-    const touchPoints = [...fingers].map(([id, [x, y]]) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 }));
-    return this.session.send('Input.dispatchTouchEvent', { type, touchPoints });
-  }
-
-  Press(id, [x, y]) {
-    this.down.set(id, [x, y]);
-    return this.Send('touchStart');
-  }
-
-  Move(id, [x, y]) {
-    this.down.set(id, [x, y]);
-    return this.Send('touchMove');
-  }
-
-  Lift(id) {
-    const lifted = new Map([[id, this.down.get(id)]]);
-    this.down.delete(id);
-    return this.Send('touchEnd', lifted);
-  }
-
-  // The browser takes the touches away (a call, a gesture of the system).
-  Cancel() {
-    this.down.clear();
-    return this.Send('touchCancel');
-  }
-
-  async Tap(at, ms = 80) {
-    await this.Press(9, at);
-    await Sleep(ms);
-    await this.Lift(9);
-    await Sleep(150);
-  }
-}
 
 function Overlap(a, b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

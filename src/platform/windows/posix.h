@@ -38,6 +38,15 @@
 #define O_NOCTTY 0
 #define O_DIRECTORY 0
 
+// No symbolic links are looked at (lstat is stat), so nothing is one.
+#define S_ISLNK(mode) 0
+// mingw-w64's dirent has no d_type; its d_ino is always zero, which reads as
+// DT_UNKNOWN, so every name read is looked at by its own fstat, as on file
+// systems that give no types.
+#define d_type d_ino
+#define DT_UNKNOWN 0
+#define DT_REG 8
+
 // Windows has no file size limit, nor its signal: asking to ignore it does
 // nothing (the C library's signal would take the number for a fault).
 #define SIGXFSZ 25
