@@ -6,7 +6,7 @@
 // WEB_BROWSER chooses the browser: chromium (the default, through the DevTools
 // protocol) or firefox (Firefox ESR, through WebDriver BiDi).
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -102,6 +102,43 @@ export async function Launch({ downloads, browser: name = BrowserName() } = {}) 
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   }
   return { browser, profile };
+}
+
+// Runs a browser test named name and ends the process with its tally:
+// serves folder on 127.0.0.1 (or takes address, where the test serves
+// itself), starts the browser WEB_BROWSER names (launch: Launch's options, or
+// false for none), then runs steps in order, each given the test's context
+// { address, browser, Launch } (Launch starts one more browser and resolves
+// to it; the steps may keep what they share on the context). A step that
+// throws ends the run as a failed check. Then the browsers and the server
+// are closed, cleanup runs, and the exit status is 0 when every check passed.
+export async function RunPageTest(name, { folder, address, launch = {}, steps, cleanup }) {
+  const launched = [];
+  const context = {
+    address,
+    Launch: async (options) => {
+      const started = await Launch(options);
+      launched.push(started);
+      return started.browser;
+    },
+  };
+  let server;
+  try {
+    if (folder !== undefined) [server, context.address] = await Serve(folder);
+    if (launch) context.browser = await context.Launch(launch);
+    for (const step of steps) await step(context);
+  } catch (error) {
+    Check(`the ${name} test ran to its end`, false, error.stack || String(error));
+  } finally {
+    for (const { browser, profile } of launched) {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    }
+    server?.kill();
+    await cleanup?.();
+  }
+  console.log(Failures() === 0 ? `${name} test: every check passed` : `${name} test: ${Failures()} checks failed`);
+  process.exit(Failures() === 0 ? 0 : 1);
 }
 
 // The game's page: its screen, and the line it prints once it has started.

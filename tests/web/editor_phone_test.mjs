@@ -15,9 +15,9 @@
 //   - the page's layout shift (the browser's own measure, without the
 //     shifts that follow a touch) stays under 0.1.
 // Usage: node editor_phone_test.mjs <web build folder>
-import { rmSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Check, Failures, Fingers, Launch, Serve, Sleep } from './browser.mjs';
+import { Check, Fingers, RunPageTest, Sleep } from './browser.mjs';
 
 const webFolder = process.argv[2];
 if (!webFolder) {
@@ -195,17 +195,11 @@ async function Phone(browser, phone) {
 }
 
 let address;
-const [server, served] = await Serve(webFolder);
-address = served;
-const { browser, profile } = await Launch({ browser: 'chromium' });
-try {
-  for (const phone of PHONES) await Phone(browser, phone);
-} catch (error) {
-  Check('the editor phone test ran to its end', false, error.stack || String(error));
-} finally {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
-  server.kill();
-}
-console.log(Failures() === 0 ? 'editor phone test: every check passed' : `editor phone test: ${Failures()} checks failed`);
-process.exit(Failures() === 0 ? 0 : 1);
+await RunPageTest('editor phone', {
+  folder: webFolder,
+  launch: { browser: 'chromium' },
+  steps: [async (test) => {
+    address = test.address;
+    for (const phone of PHONES) await Phone(test.browser, phone);
+  }],
+});

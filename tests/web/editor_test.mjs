@@ -33,8 +33,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { CanvasRgb, Check, Differences, Drag, Failures, FirstDifference, HEIGHT, Launch, ReadBmp, Serve, Sleep,
-  WIDTH } from './browser.mjs';
+import { CanvasRgb, Check, Drag, FirstDifference, HEIGHT, ReadBmp, RunPageTest, Sleep, WIDTH } from './browser.mjs';
 
 const [webFolder, gameFolder, levelsFolder, corridorFile] = process.argv.slice(2);
 if (!webFolder || !gameFolder || !levelsFolder || !corridorFile) {
@@ -494,33 +493,27 @@ async function PhoneWindow(browser, address) {
   await page.close();
 }
 
-const [server, address] = await Serve(webFolder);
-const { browser, profile } = await Launch({ downloads: work });
-try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1200, height: 800 });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  const drawn = await DrawAndSave(page, address, work);
-  if (drawn) await UndoRedo(page, drawn);
-  await NewMaze(page, work);
-  await ShippedLevels(page, address);
-  await PlayCorridor(page, address);
-  await SmallWindow(page, address);
-  await LargeAndOddFiles(page, address);
-  await PlayWithStorageFull(page, address);
-  await UndoAcrossPlay(page, address);
-  await PlayerColours(page, address);
-  await ToolKeyFirst(browser, address);
-  await PhoneWindow(browser, address);
-  Check('the pages reported no errors', problems.length === 0, problems.join(' | '));
-} catch (error) {
-  Check('the editor test ran to its end', false, error.stack || String(error));
-} finally {
-  await browser.close();
-  server.kill();
-  rmSync(profile, { recursive: true, force: true });
-  rmSync(work, { recursive: true, force: true });
-}
-console.log(Failures() === 0 ? 'editor test: every check passed' : `editor test: ${Failures()} checks failed`);
-process.exit(Failures() === 0 ? 0 : 1);
+await RunPageTest('editor', {
+  folder: webFolder,
+  launch: { downloads: work },
+  steps: [async ({ browser, address }) => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1200, height: 800 });
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(error.message));
+    const drawn = await DrawAndSave(page, address, work);
+    if (drawn) await UndoRedo(page, drawn);
+    await NewMaze(page, work);
+    await ShippedLevels(page, address);
+    await PlayCorridor(page, address);
+    await SmallWindow(page, address);
+    await LargeAndOddFiles(page, address);
+    await PlayWithStorageFull(page, address);
+    await UndoAcrossPlay(page, address);
+    await PlayerColours(page, address);
+    await ToolKeyFirst(browser, address);
+    await PhoneWindow(browser, address);
+    Check('the pages reported no errors', problems.length === 0, problems.join(' | '));
+  }],
+  cleanup: () => rmSync(work, { recursive: true, force: true }),
+});

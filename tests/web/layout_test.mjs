@@ -16,9 +16,9 @@
 //     same; an iPad Mini on its side uses its room (the screen at least
 //     800x600, at the top, the controls around it of 44 px or more).
 // Usage: node layout_test.mjs <web build folder> <README.md>
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { BrowserName, Check, Failures, Launch, Open, Serve, Sleep } from './browser.mjs';
+import { BrowserName, Check, Open, RunPageTest, Sleep } from './browser.mjs';
 
 const [webFolder, readmeFile] = process.argv.slice(2);
 if (!webFolder || !readmeFile) {
@@ -305,25 +305,21 @@ async function CheckTablet(browser) {
 }
 
 let address;
-const [server, served] = await Serve(webFolder);
-address = served;
-const { browser, profile } = await Launch();
-try {
-  for (const desktop of DESKTOPS) {
-    if (BrowserName() === 'firefox' && desktop[2] !== 1) continue;  // its driver sets no pixel ratio
-    await CheckDesktop(browser, desktop);
-  }
-  if (BrowserName() === 'chromium') {
-    await CheckEvenBlocks(browser, IPHONE_SE_TURNED, 'iPhone SE on its side', 3);
-    await CheckEvenBlocks(browser, PIXEL_5, 'Pixel 5 upright', 4);
-    await CheckTablet(browser);
-  }
-} catch (error) {
-  Check('the layout test ran to its end', false, error.stack || String(error));
-} finally {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
-  server.kill();
-}
-console.log(Failures() === 0 ? 'layout test: every check passed' : `layout test: ${Failures()} checks failed`);
-process.exit(Failures() === 0 ? 0 : 1);
+await RunPageTest('layout', {
+  folder: webFolder,
+  steps: [
+    (test) => { address = test.address; },
+    async ({ browser }) => {
+      for (const desktop of DESKTOPS) {
+        if (BrowserName() === 'firefox' && desktop[2] !== 1) continue;  // its driver sets no pixel ratio
+        await CheckDesktop(browser, desktop);
+      }
+    },
+    async ({ browser }) => {
+      if (BrowserName() !== 'chromium') return;
+      await CheckEvenBlocks(browser, IPHONE_SE_TURNED, 'iPhone SE on its side', 3);
+      await CheckEvenBlocks(browser, PIXEL_5, 'Pixel 5 upright', 4);
+      await CheckTablet(browser);
+    },
+  ],
+});

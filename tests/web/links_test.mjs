@@ -21,7 +21,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { deflateRawSync, inflateRawSync } from 'node:zlib';
 import { createRequire } from 'node:module';
-import { CanvasRgb, Check, Failures, FirstDifference, Launch, ReadBmp, Serve, Sleep } from './browser.mjs';
+import { CanvasRgb, Check, FirstDifference, ReadBmp, RunPageTest, Sleep } from './browser.mjs';
 
 const [webFolder, gameFolder] = process.argv.slice(2);
 if (!webFolder || !gameFolder) {
@@ -293,31 +293,29 @@ async function EditorByLink(browser, address) {
   await page.close();
 }
 
-const [server, address] = await Serve(webFolder);
-const browsers = [];
-try {
-  const levelFile = join(work, 'level.qlv');
-  writeFileSync(levelFile, LEVEL);
-  const check = Tool('check', levelFile);
-  Check('the test\'s level passes quorvel-level check', check.status === 0, check.stdout);
-  const expected = Rendered(levelFile);
-  const chromium = await Launch({ browser: 'chromium' });
-  browsers.push(chromium);
-  const splash = await GamePage(chromium.browser, 'Chromium', address, expected, null);
-  await DamagedOnPhone(chromium.browser, address);
-  await EditorByLink(chromium.browser, address);
-  const firefox = await Launch({ browser: 'firefox' });
-  browsers.push(firefox);
-  await GamePage(firefox.browser, 'Firefox', address, expected, splash);
-} catch (error) {
-  Check('the links test ran to its end', false, error.stack || String(error));
-} finally {
-  for (const { browser, profile } of browsers) {
-    await browser.close();
-    rmSync(profile, { recursive: true, force: true });
-  }
-  server.kill();
-  rmSync(work, { recursive: true, force: true });
-}
-console.log(Failures() === 0 ? 'links test: every check passed' : `links test: ${Failures()} checks failed`);
-process.exit(Failures() === 0 ? 0 : 1);
+// The Chromium page's splash, which Firefox's must equal.
+let splash;
+await RunPageTest('links', {
+  folder: webFolder,
+  launch: false,
+  steps: [
+    async (test) => {
+      const levelFile = join(work, 'level.qlv');
+      writeFileSync(levelFile, LEVEL);
+      const check = Tool('check', levelFile);
+      Check('the test\'s level passes quorvel-level check', check.status === 0, check.stdout);
+      test.expected = Rendered(levelFile);
+    },
+    async (test) => {
+      test.chromium = await test.Launch({ browser: 'chromium' });
+      splash = await GamePage(test.chromium, 'Chromium', test.address, test.expected, null);
+    },
+    ({ chromium, address }) => DamagedOnPhone(chromium, address),
+    ({ chromium, address }) => EditorByLink(chromium, address),
+    async (test) => {
+      const firefox = await test.Launch({ browser: 'firefox' });
+      await GamePage(firefox, 'Firefox', test.address, test.expected, splash);
+    },
+  ],
+  cleanup: () => rmSync(work, { recursive: true, force: true }),
+});

@@ -29,7 +29,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { AwaitFrame, BrowserName, Check, Failures, Launch, Open, Sleep, START_LINE } from './browser.mjs';
+import { AwaitFrame, BrowserName, Check, Open, RunPageTest, Sleep, START_LINE } from './browser.mjs';
 
 const [webFolder] = process.argv.slice(2);
 if (!webFolder) {
@@ -205,129 +205,126 @@ async function Update(page, key, nextKey, what) {
     restarted && Object.keys(after).length === 1 && Object.keys(after)[0].endsWith(` ${nextKey}`), Shown(after));
 }
 
-const { browser, profile } = await Launch();
-try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 980, height: 740 });
-  const errors = [];
-  const warnings = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'warn' || message.type() === 'warning') warnings.push(message.text());
-  });
+await RunPageTest('offline', {
+  address,
+  steps: [async ({ browser }) => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 980, height: 740 });
+    const errors = [];
+    const warnings = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'warn' || message.type() === 'warning') warnings.push(message.text());
+    });
 
-  const key = BuildKey(webFolder);
-  const gameFiles = FileNames(webFolder, 'game');
-  const editorFiles = FileNames(webFolder, 'editor');
-  await StartGame(page, 'online');
-  const controlled = await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 })
-    .then(() => true, () => false);
-  const ready = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active?.state));
-  Check('after one visit the worker is ready and in control of the page', controlled && ready === 'activated',
-    `controlled ${controlled}, state ${ready}`);
-  let found = await AwaitCaches(page, (f) => OneCache(f, key, gameFiles));
-  Check('the worker keeps one cache, named after the build, with the game\'s files and none of the editor\'s',
-    OneCache(found, key, gameFiles), Shown(found));
-  Check('on the first visit no file was sent twice', SentTwice().length === 0, JSON.stringify(SentTwice()));
-  await Manifest(page);
+    const key = BuildKey(webFolder);
+    const gameFiles = FileNames(webFolder, 'game');
+    const editorFiles = FileNames(webFolder, 'editor');
+    await StartGame(page, 'online');
+    const controlled = await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 })
+      .then(() => true, () => false);
+    const ready = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active?.state));
+    Check('after one visit the worker is ready and in control of the page', controlled && ready === 'activated',
+      `controlled ${controlled}, state ${ready}`);
+    let found = await AwaitCaches(page, (f) => OneCache(f, key, gameFiles));
+    Check('the worker keeps one cache, named after the build, with the game\'s files and none of the editor\'s',
+      OneCache(found, key, gameFiles), Shown(found));
+    Check('on the first visit no file was sent twice', SentTwice().length === 0, JSON.stringify(SentTwice()));
+    await Manifest(page);
 
-  if (await OpenEditor(page, 'online')) {
-    found = await AwaitCaches(page, (f) => OneCache(f, key, [...gameFiles, ...editorFiles]));
-    Check('the editor\'s files join the cache once the editor is opened, each sent once',
-      OneCache(found, key, [...gameFiles, ...editorFiles]) && editorFiles.every((name) => served.sent.get(name) === 1),
-      `${Shown(found)}; ${JSON.stringify(SentTwice())}`);
-  }
+    if (await OpenEditor(page, 'online')) {
+      found = await AwaitCaches(page, (f) => OneCache(f, key, [...gameFiles, ...editorFiles]));
+      Check('the editor\'s files join the cache once the editor is opened, each sent once',
+        OneCache(found, key, [...gameFiles, ...editorFiles]) && editorFiles.every((name) => served.sent.get(name) === 1),
+        `${Shown(found)}; ${JSON.stringify(SentTwice())}`);
+    }
 
-  served.offline = true;
-  const refused = await fetch(address).then(() => false, () => true);
-  Check('the server is gone', refused);
-  await StartGame(page, 'offline');
-  if (await OpenEditor(page, 'offline')) {
-    const started = StartLine(page);
-    await page.click('#play');
-    Check('offline: Play this level starts the game on it', await started);
-  }
+    served.offline = true;
+    const refused = await fetch(address).then(() => false, () => true);
+    Check('the server is gone', refused);
+    await StartGame(page, 'offline');
+    if (await OpenEditor(page, 'offline')) {
+      const started = StartLine(page);
+      await page.click('#play');
+      Check('offline: Play this level starts the game on it', await started);
+    }
 
-  // The next build at the same address.
-  served.offline = false;
-  const next = NextBuild(webFolder, '/* the next build */');
-  const nextKey = BuildKey(next);
-  Check('a changed file gives the build a new key', nextKey && nextKey !== key, `${key} and ${nextKey}`);
-  served.folder = next;
-  await Update(page, key, nextKey, 'a new build');
-  served.offline = true;
-  if (await OpenEditor(page, 'offline after the new build')) {
-    const css = await page.evaluate(() => fetch('editor.css').then((r) => r.text()));
-    Check('offline, the pages get the new build\'s files', css.includes('/* the next build */'));
-  }
+    // The next build at the same address.
+    served.offline = false;
+    const next = NextBuild(webFolder, '/* the next build */');
+    const nextKey = BuildKey(next);
+    Check('a changed file gives the build a new key', nextKey && nextKey !== key, `${key} and ${nextKey}`);
+    served.folder = next;
+    await Update(page, key, nextKey, 'a new build');
+    served.offline = true;
+    if (await OpenEditor(page, 'offline after the new build')) {
+      const css = await page.evaluate(() => fetch('editor.css').then((r) => r.text()));
+      Check('offline, the pages get the new build\'s files', css.includes('/* the next build */'));
+    }
 
-  // A half-broken deploy: the third build, its index.wasm an error page.
-  served.offline = false;
-  const third = NextBuild(webFolder, '/* the third build */', true);
-  const thirdKey = BuildKey(third);
-  served.folder = third;
-  served.broken.add('index.wasm');
-  warnings.length = 0;
-  await StartGame(page, 'a half-broken deploy');
-  for (let i = 0; i < 100 && !warnings.some((line) => /could not be kept/.test(line)); i++) await Sleep(100);
-  const said = warnings.filter((line) => /could not be kept/.test(line));
-  Check('a half-broken deploy: the install fails whole, saying which file is wrong in one line',
-    said.length === 1 && /index\.wasm: an HTML page/.test(said[0]), warnings.join(' | '));
-  found = await Caches(page);
-  Check('a half-broken deploy: the copy in use stays, whole, and no reload is offered',
-    OneCache(found, nextKey, [...gameFiles, ...editorFiles]) && !(await page.$('#quorvel-update')), Shown(found));
-  await StartGame(page, 'a half-broken deploy, reloaded');
-  served.offline = true;
-  await StartGame(page, 'a half-broken deploy, offline');
-  served.offline = false;
-  served.broken.clear();
-  await Update(page, nextKey, thirdKey, 'the deploy mended');
+    // A half-broken deploy: the third build, its index.wasm an error page.
+    served.offline = false;
+    const third = NextBuild(webFolder, '/* the third build */', true);
+    const thirdKey = BuildKey(third);
+    served.folder = third;
+    served.broken.add('index.wasm');
+    warnings.length = 0;
+    await StartGame(page, 'a half-broken deploy');
+    for (let i = 0; i < 100 && !warnings.some((line) => /could not be kept/.test(line)); i++) await Sleep(100);
+    const said = warnings.filter((line) => /could not be kept/.test(line));
+    Check('a half-broken deploy: the install fails whole, saying which file is wrong in one line',
+      said.length === 1 && /index\.wasm: an HTML page/.test(said[0]), warnings.join(' | '));
+    found = await Caches(page);
+    Check('a half-broken deploy: the copy in use stays, whole, and no reload is offered',
+      OneCache(found, nextKey, [...gameFiles, ...editorFiles]) && !(await page.$('#quorvel-update')), Shown(found));
+    await StartGame(page, 'a half-broken deploy, reloaded');
+    served.offline = true;
+    await StartGame(page, 'a half-broken deploy, offline');
+    served.offline = false;
+    served.broken.clear();
+    await Update(page, nextKey, thirdKey, 'the deploy mended');
 
-  Check('no script error', errors.length === 0, errors.join(' | '));
+    Check('no script error', errors.length === 0, errors.join(' | '));
 
-  // A copy that cannot start: its index.wasm spoiled where the worker keeps it.
-  await page.evaluate(async (page) => {
-    const [name] = await caches.keys();
-    await (await caches.open(name)).put('index.wasm', new Response(page, { headers: { 'Content-Type': 'text/html' } }));
-  }, ERROR_PAGE);
-  warnings.length = 0;
-  const started = StartLine(page, 20000);
-  await page.goto(address);
-  Check('a copy that cannot start: the page loads afresh and starts', await started, warnings.join(' | '));
-  Check('a copy that cannot start: it says so in one line',
-    warnings.filter((line) => /could not start from its offline copy/.test(line)).length === 1, warnings.join(' | '));
-  found = await AwaitCaches(page, (f) => OneCache(f, thirdKey, gameFiles));
-  Check('a copy that cannot start: the copy is kept anew, whole', OneCache(found, thirdKey, gameFiles), Shown(found));
-  Check('a copy that cannot start: no script error but its own', errors.every((error) => /CompileError/.test(error)),
-    errors.join(' | '));
+    // A copy that cannot start: its index.wasm spoiled where the worker keeps it.
+    await page.evaluate(async (page) => {
+      const [name] = await caches.keys();
+      await (await caches.open(name)).put('index.wasm', new Response(page, { headers: { 'Content-Type': 'text/html' } }));
+    }, ERROR_PAGE);
+    warnings.length = 0;
+    const started = StartLine(page, 20000);
+    await page.goto(address);
+    Check('a copy that cannot start: the page loads afresh and starts', await started, warnings.join(' | '));
+    Check('a copy that cannot start: it says so in one line',
+      warnings.filter((line) => /could not start from its offline copy/.test(line)).length === 1, warnings.join(' | '));
+    found = await AwaitCaches(page, (f) => OneCache(f, thirdKey, gameFiles));
+    Check('a copy that cannot start: the copy is kept anew, whole', OneCache(found, thirdKey, gameFiles), Shown(found));
+    Check('a copy that cannot start: no script error but its own', errors.every((error) => /CompileError/.test(error)),
+      errors.join(' | '));
 
-  // No room for the copy (Chromium: the DevTools protocol sets the site's
-  // quota): the install fails and says so, the game plays online.
-  if (BrowserName() === 'chromium') {
-    const context = await browser.createBrowserContext();
-    const visitor = await context.newPage();
-    await visitor.setViewport({ width: 980, height: 740 });
-    const said = [];
-    visitor.on('console', (message) => said.push(message.text()));
-    const session = await visitor.createCDPSession();
-    await session.send('Storage.overrideQuotaForOrigin', { origin: address.replace(/\/$/, ''), quotaSize: 200000 });
-    await StartGame(visitor, 'no room for the copy');
-    for (let i = 0; i < 100 && !said.some((line) => /could not be kept/.test(line)); i++) await Sleep(100);
-    Check('no room for the copy: the install fails, saying so in one line',
-      said.filter((line) => /could not be kept for offline play \(the browser has no room for it\)/.test(line)).length === 1,
-      said.join(' | '));
-    Check('... and keeps nothing', Object.keys(await Caches(visitor)).length === 0, Shown(await Caches(visitor)));
-    await session.send('Storage.overrideQuotaForOrigin', { origin: address.replace(/\/$/, '') });
-    await context.close();
-  }
-} catch (error) {
-  Check('the offline test ran to its end', false, error.stack || String(error));
-} finally {
-  await browser.close();
-  server.closeAllConnections();
-  server.close();
-  rmSync(profile, { recursive: true, force: true });
-  for (const folder of made) rmSync(folder, { recursive: true, force: true });
-}
-console.log(Failures() === 0 ? 'offline test: every check passed' : `offline test: ${Failures()} checks failed`);
-process.exit(Failures() === 0 ? 0 : 1);
+    // No room for the copy (Chromium: the DevTools protocol sets the site's
+    // quota): the install fails and says so, the game plays online.
+    if (BrowserName() === 'chromium') {
+      const context = await browser.createBrowserContext();
+      const visitor = await context.newPage();
+      await visitor.setViewport({ width: 980, height: 740 });
+      const said = [];
+      visitor.on('console', (message) => said.push(message.text()));
+      const session = await visitor.createCDPSession();
+      await session.send('Storage.overrideQuotaForOrigin', { origin: address.replace(/\/$/, ''), quotaSize: 200000 });
+      await StartGame(visitor, 'no room for the copy');
+      for (let i = 0; i < 100 && !said.some((line) => /could not be kept/.test(line)); i++) await Sleep(100);
+      Check('no room for the copy: the install fails, saying so in one line',
+        said.filter((line) => /could not be kept for offline play \(the browser has no room for it\)/.test(line)).length === 1,
+        said.join(' | '));
+      Check('... and keeps nothing', Object.keys(await Caches(visitor)).length === 0, Shown(await Caches(visitor)));
+      await session.send('Storage.overrideQuotaForOrigin', { origin: address.replace(/\/$/, '') });
+      await context.close();
+    }
+  }],
+  cleanup: () => {
+    server.closeAllConnections();
+    server.close();
+    for (const folder of made) rmSync(folder, { recursive: true, force: true });
+  },
+});

@@ -24,13 +24,12 @@
 //     never over it (layout_test.mjs tries more sizes).
 // Usage: node phone_test.mjs <web build folder> <desktop frames folder> <level file>
 //   (run.sh makes the desktop frames)
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  Check, CheckPlayControls, ExpectScreen, Failures, Fingers, Frame, Launch, Motion, Open, PLAY_BOX, Serve, Sleep,
-  StatsShown, TITLE_BOX,
+  Check, CheckPlayControls, ExpectScreen, Fingers, Frame, Motion, Open, PLAY_BOX, RunPageTest, Sleep, StatsShown, TITLE_BOX,
 } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -327,18 +326,11 @@ async function CheckDesktop(browser, desktop) {
 }
 
 let address;
-const [server, served] = await Serve(webFolder);
-address = served;
-const { browser, profile } = await Launch();
-try {
-  for (const phone of PHONES) await PlayPhone(browser, phone);
-  for (const desktop of DESKTOPS) await CheckDesktop(browser, desktop);
-} catch (error) {
-  Check('the phone test ran to its end', false, error.stack || String(error));
-} finally {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
-  server.kill();
-}
-console.log(Failures() === 0 ? 'phone test: every check passed' : `phone test: ${Failures()} checks failed`);
-process.exit(Failures() === 0 ? 0 : 1);
+await RunPageTest('phone', {
+  folder: webFolder,
+  steps: [
+    (test) => { address = test.address; },
+    async ({ browser }) => { for (const phone of PHONES) await PlayPhone(browser, phone); },
+    async ({ browser }) => { for (const desktop of DESKTOPS) await CheckDesktop(browser, desktop); },
+  ],
+});

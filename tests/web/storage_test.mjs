@@ -11,7 +11,7 @@
 // busy phone): neither page writes over the record it could not read, saying
 // so in one line, and the player's own save in Settings is still kept.
 // Usage: node storage_test.mjs <web build folder>   (WEB_BROWSER: chromium or firefox)
-import { AwaitFrame, Check, Failures, Frame, Hold, Launch, Open, Pixel, Press, Serve, Sleep } from './browser.mjs';
+import { AwaitFrame, Check, Frame, Hold, Open, Pixel, Press, RunPageTest, Sleep } from './browser.mjs';
 
 const [webFolder] = process.argv.slice(2);
 if (!webFolder) {
@@ -223,17 +223,10 @@ async function RunSlowCase(browser, address) {
   }
 }
 
-const [server, address] = await Serve(webFolder);
-const { browser, profile } = await Launch();
-try {
-  await RunSlowCase(browser, address);
-  for (const test of CASES) await RunCase(browser, address, test);
-} catch (error) {
-  Check('the storage test ran to its end', false, error.stack || String(error));
-} finally {
-  await browser.close();
-  server.kill();
-  (await import('node:fs')).rmSync(profile, { recursive: true, force: true });
-}
-console.log(Failures() === 0 ? 'storage test: every check passed' : `storage test: ${Failures()} checks failed`);
-process.exit(Failures() === 0 ? 0 : 1);
+await RunPageTest('storage', {
+  folder: webFolder,
+  steps: [
+    ({ browser, address }) => RunSlowCase(browser, address),
+    async ({ browser, address }) => { for (const test of CASES) await RunCase(browser, address, test); },
+  ],
+});
