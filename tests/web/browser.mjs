@@ -1,5 +1,6 @@
-// What the browser tests share: the checks' tally, finding the browser,
-// serving a build folder on 127.0.0.1 and starting a headless browser; the
+// What the browser tests share: the checks' tally and the runner of a
+// test's steps (RunPageTest), finding the browser, serving a build folder on
+// 127.0.0.1 and starting a headless browser; the
 // game's 320x240 pictures read from a canvas or a BMP and compared pixel for
 // pixel; a drag; the game's page opened, its keys pressed and held, its screen read
 // and its play controls checked.
