@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -299,6 +300,19 @@ TEST_F(MazeSelectionTest, WinScreenFlickersYouWinAndShowsItsLastFrame) {
     EXPECT_EQ(ScriptEventsLeft(), 0u);
     EXPECT_GT(colours.size(), 1u);  // a fresh colour each pass
     EXPECT_EQ(TTF_FontHeight(currentFont), textHeight);
+}
+
+// The browser page hands the game at most as many levels as it plays: its
+// MAX_LEVELS in web_files.js is the game's LEVEL_COUNT.
+TEST(LevelCount, IsTheBrowserPagesMostHandedOverLevels) {
+    std::ifstream file(std::string(QUORVEL_SOURCE_DIR) + "/src/platform/web/page/web_files.js");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::smatch found;
+    const std::string source = text.str();
+    ASSERT_TRUE(std::regex_search(source, found, std::regex(R"(const MAX_LEVELS = (\d+);)")))
+        << "web_files.js has no MAX_LEVELS";
+    EXPECT_EQ(std::stoi(found[1]), LEVEL_COUNT);
 }
 
 }  // namespace

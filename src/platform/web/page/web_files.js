@@ -21,21 +21,23 @@
 // Settings (any save once the game has drawn its first frame).
 // Module.settingsSaves counts the saves IndexedDB has committed;
 // Module.playLevelKey is where the editor leaves its one level to play.
-(function () {
-  var DATABASE = 'quorvel';
-  var DATABASE_VERSION = 1;
+{
+  const DATABASE = 'quorvel';
+  const DATABASE_VERSION = 1;
   // Where this version keeps the settings when DATABASE is another's.
-  var OWN_DATABASE = 'quorvel-v' + DATABASE_VERSION;
-  var STORE = 'files';
-  var SETTINGS_NAME = 'settings.set';
-  var FOLDER = '/Quorvel';
-  var LEVEL_SET_KEY = 'quorvel-levels';
-  var EDITOR_LEVEL_KEY = 'quorvel-play-level';
-  var MAX_LEVELS = 25;
+  const OWN_DATABASE = `quorvel-v${DATABASE_VERSION}`;
+  const STORE = 'files';
+  const SETTINGS_NAME = 'settings.set';
+  const FOLDER = '/Quorvel';
+  const SETTINGS_PATH = `${FOLDER}/${SETTINGS_NAME}`;
+  const LEVEL_SET_KEY = 'quorvel-levels';
+  const EDITOR_LEVEL_KEY = 'quorvel-play-level';
+  // The game's LEVEL_COUNT (selection_test.cpp holds the two equal).
+  const MAX_LEVELS = 25;
   // A database that has not answered in this time is given up (for now).
-  var OPEN_MILLISECONDS = 4000;
+  const OPEN_MILLISECONDS = 4000;
   // The start waits this long for the stored settings at most.
-  var LOAD_MILLISECONDS = 8000;
+  const LOAD_MILLISECONDS = 8000;
 
   Module.settingsSaves = 0;
   Module.playLevelKey = EDITOR_LEVEL_KEY;
@@ -43,198 +45,185 @@
   // player's own, from Settings.
   Module.settingsPlayerSaves = false;
 
-  var unread = false;  // the stored record may exist but could not be read
+  let unread = false;  // the stored record may exist but could not be read
 
-  var database = null;  // the promise of the database in use, once asked for
+  let database = null;  // the promise of the database in use, once asked for
 
   // Opens name at this version. Resolves to the connection, or to null when
   // the database there is another version's (or lacks the store).
-  function Open(name) {
-    return new Promise(function (resolve, reject) {
-      var givenUp = false;
-      setTimeout(function () {
-        givenUp = true;
-        reject(new Error('the browser\'s database does not answer'));
-      }, OPEN_MILLISECONDS);
-      var request = indexedDB.open(name, DATABASE_VERSION);
-      request.onupgradeneeded = function () {
-        if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
+  const Open = (name) => new Promise((resolve, reject) => {
+    let givenUp = false;
+    setTimeout(() => {
+      givenUp = true;
+      reject(new Error('the browser\'s database does not answer'));
+    }, OPEN_MILLISECONDS);
+    const request = indexedDB.open(name, DATABASE_VERSION);
+    request.onupgradeneeded = () => {
+      if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      if (givenUp || !db.objectStoreNames.contains(STORE)) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      // Another page upgrading the database: let it.
+      db.onversionchange = () => {
+        db.close();
+        database = null;
       };
-      request.onsuccess = function () {
-        var db = request.result;
-        if (givenUp || !db.objectStoreNames.contains(STORE)) {
-          db.close();
-          resolve(null);
-          return;
-        }
-        // Another page upgrading the database: let it.
-        db.onversionchange = function () {
-          db.close();
-          database = null;
-        };
-        resolve(db);
-      };
-      request.onerror = function (event) {
-        if (request.error && request.error.name === 'VersionError') {
-          event.preventDefault();
-          resolve(null);
-        } else {
-          reject(request.error);
-        }
-      };
-      request.onblocked = function () {
-        givenUp = true;
-        reject(new Error('another tab holds the database open'));
-      };
-    });
-  }
+      resolve(db);
+    };
+    request.onerror = (event) => {
+      if (request.error && request.error.name === 'VersionError') {
+        event.preventDefault();
+        resolve(null);
+      } else {
+        reject(request.error);
+      }
+    };
+    request.onblocked = () => {
+      givenUp = true;
+      reject(new Error('another tab holds the database open'));
+    };
+  });
 
-  function Database() {
+  const Database = () => {
     if (!database) {
-      database = Open(DATABASE).then(function (db) {
+      database = Open(DATABASE).then((db) => {
         if (db) return db;
-        err('The stored files belong to another version of this page; this one keeps its settings apart ("' +
-            OWN_DATABASE + '")');
-        return Open(OWN_DATABASE).then(function (own) {
-          if (!own) throw new Error('"' + OWN_DATABASE + '" is not usable either');
+        err(`The stored files belong to another version of this page; this one keeps its settings apart ("${OWN_DATABASE}")`);
+        return Open(OWN_DATABASE).then((own) => {
+          if (!own) throw new Error(`"${OWN_DATABASE}" is not usable either`);
           return own;
         });
       });
-      database.catch(function () { database = null; });
+      database.catch(() => { database = null; });
     }
     return database;
-  }
+  };
 
-  function LoadSettings() {
-    return Database().then(function (db) {
-      return new Promise(function (resolve, reject) {
-        var request = db.transaction(STORE, 'readonly').objectStore(STORE).get(SETTINGS_NAME);
-        request.onsuccess = function () { resolve(request.result); };
-        request.onerror = function () { reject(request.error); };
-      });
-    });
-  }
+  const LoadSettings = () => Database().then((db) => new Promise((resolve, reject) => {
+    const request = db.transaction(STORE, 'readonly').objectStore(STORE).get(SETTINGS_NAME);
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  }));
 
   // The stored record as the file's bytes, or null with the reason when it
   // is not one (only what StoreSettings puts there is).
-  function SettingsBytes(record) {
+  const SettingsBytes = (record) => {
     if (record === undefined) return { bytes: null, why: '' };
     if (typeof record === 'string') record = new TextEncoder().encode(record);
     if (!(record instanceof Uint8Array)) {
-      var kind = record === null ? 'null' : typeof record === 'object' ?
+      const kind = record === null ? 'null' : typeof record === 'object' ?
         Object.prototype.toString.call(record).slice(8, -1) : typeof record;
-      return { bytes: null, why: 'a stored ' + kind + ', not the file' };
+      return { bytes: null, why: `a stored ${kind}, not the file` };
     }
     return { bytes: record, why: '' };
-  }
+  };
 
-  function StoreSettings(bytes) {
-    return Database().then(function (db) {
-      return new Promise(function (resolve, reject) {
-        var transaction = db.transaction(STORE, 'readwrite');
-        transaction.objectStore(STORE).put(bytes, SETTINGS_NAME);
-        transaction.oncomplete = function () { resolve(); };
-        transaction.onabort = function () { reject(transaction.error || new Error('the save was undone')); };
-      });
-    });
-  }
+  const StoreSettings = (bytes) => Database().then((db) => new Promise((resolve, reject) => {
+    const transaction = db.transaction(STORE, 'readwrite');
+    transaction.objectStore(STORE).put(bytes, SETTINGS_NAME);
+    transaction.oncomplete = () => resolve();
+    transaction.onabort = () => reject(transaction.error || new Error('the save was undone'));
+  }));
 
   // Saves go one after another, each with the file as it then stands.
-  var saving = Promise.resolve();
-  function SaveSettings() {
+  let saving = Promise.resolve();
+  const SaveSettings = () => {
     if (unread && !Module.settingsPlayerSaves) return;
-    saving = saving.then(function () {
-      var bytes;
+    saving = saving.then(() => {
+      let bytes;
       try {
-        bytes = FS.readFile(FOLDER + '/' + SETTINGS_NAME);
+        bytes = FS.readFile(SETTINGS_PATH);
       } catch (e) {
-        return;
+        return undefined;
       }
-      return StoreSettings(bytes).then(function () {
+      return StoreSettings(bytes).then(() => {
         Module.settingsSaves++;
-      }, function (error) {
-        err('The settings could not be kept in this browser (' + error + '); they last until the page is left');
+      }, (error) => {
+        err(`The settings could not be kept in this browser (${error}); they last until the page is left`);
       });
     });
-  }
+  };
 
   // Puts the stored settings in place; resolves when they are, or when the
   // page cannot have them (said on the console), never later than
   // LOAD_MILLISECONDS.
-  function PlaceSettings() {
-    var late = false;
-    var placed = new Promise(function (resolve) {
-      LoadSettings().then(function (record) {
+  const PlaceSettings = () => {
+    let late = false;
+    const placed = new Promise((resolve) => {
+      LoadSettings().then((record) => {
         if (late) return;  // the game has started with the defaults
-        var found = SettingsBytes(record);
-        if (found.bytes) FS.writeFile(FOLDER + '/' + SETTINGS_NAME, found.bytes);
-        if (found.why) err('The saved settings are not usable (' + found.why + '); starting with the defaults');
-      }).catch(function (error) {
+        const found = SettingsBytes(record);
+        if (found.bytes) FS.writeFile(SETTINGS_PATH, found.bytes);
+        if (found.why) err(`The saved settings are not usable (${found.why}); starting with the defaults`);
+      }).catch((error) => {
         unread = true;
-        err('The saved settings could not be read in this browser (' + error + '); starting with the defaults, ' +
+        err(`The saved settings could not be read in this browser (${error}); starting with the defaults, ` +
             'and they are not saved over unless you save in Settings');
       }).then(resolve);
     });
-    var waited = new Promise(function (resolve) {
-      setTimeout(function () {
-        resolve(true);
-      }, LOAD_MILLISECONDS);
+    const waited = new Promise((resolve) => {
+      setTimeout(() => resolve(true), LOAD_MILLISECONDS);
     });
-    return Promise.race([placed, waited]).then(function (timedOut) {
+    return Promise.race([placed, waited]).then((timedOut) => {
       if (!timedOut) return;
       late = true;
       unread = true;
       err('The saved settings took too long to read; starting with the defaults, ' +
           'and they are not saved over unless you save in Settings');
     });
-  }
+  };
 
-  function HandedOverLevels() {
+  const Asked = (parameter) => new RegExp(`[?&]${parameter}(&|$)`).test(location.search);
+
+  const HandedOverLevels = () => {
     try {
-      if (/[?&]level=editor(&|$)/.test(location.search)) {
-        var text = sessionStorage.getItem(EDITOR_LEVEL_KEY);
+      if (Asked('level=editor')) {
+        const text = sessionStorage.getItem(EDITOR_LEVEL_KEY);
         return text === null ? null : [text];
       }
       return JSON.parse(sessionStorage.getItem(LEVEL_SET_KEY) || 'null');
     } catch (e) {
       return null;
     }
-  }
+  };
 
-  function HandOverLevels() {
-    var editor = /[?&]level=editor(&|$)/.test(location.search);
-    if (!editor && !/[?&]levels=session(&|$)/.test(location.search)) return;
-    var levels = HandedOverLevels();
+  const HandOverLevels = () => {
+    const editor = Asked('level=editor');
+    if (!editor && !Asked('levels=session')) return;
+    const levels = HandedOverLevels();
     if (!Array.isArray(levels) || levels.length === 0) {
-      err('No level set was handed over (sessionStorage "' + (editor ? EDITOR_LEVEL_KEY : LEVEL_SET_KEY) +
-          '"); playing the shipped levels');
+      err(`No level set was handed over (sessionStorage "${editor ? EDITOR_LEVEL_KEY : LEVEL_SET_KEY}"); ` +
+          'playing the shipped levels');
       return;
     }
-    FS.readdir(FOLDER).forEach(function (name) {
-      if (/^lvl\d+\.qlv$/.test(name)) FS.unlink(FOLDER + '/' + name);
+    for (const name of FS.readdir(FOLDER)) {
+      if (/^lvl\d+\.qlv$/.test(name)) FS.unlink(`${FOLDER}/${name}`);
+    }
+    levels.slice(0, MAX_LEVELS).forEach((text, n) => {
+      FS.writeFile(`${FOLDER}/lvl${n}.qlv`, String(text));
     });
-    levels.slice(0, MAX_LEVELS).forEach(function (text, n) {
-      FS.writeFile(FOLDER + '/lvl' + n + '.qlv', String(text));
-    });
-  }
+  };
 
-  Module.preRun = [].concat(Module.preRun || [], function () {
+  Module.preRun = [].concat(Module.preRun || [], () => {
     try { FS.mkdir(FOLDER); } catch (e) { /* already there */ }
     addRunDependency('quorvel-settings');
-    PlaceSettings().then(function () {
-      removeRunDependency('quorvel-settings');
-    });
-    var rename = FS.rename;
-    FS.rename = function (from, to) {
+    PlaceSettings().then(() => removeRunDependency('quorvel-settings'));
+    const rename = FS.rename;
+    FS.rename = (from, to) => {
       rename.call(FS, from, to);
       // The game names its files relative to its folder, the root.
-      if (PATH_FS.resolve(to) === FOLDER + '/' + SETTINGS_NAME) SaveSettings();
+      if (PATH_FS.resolve(to) === SETTINGS_PATH) SaveSettings();
     };
   });
 
-  var initialised = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
+  const initialised = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
     HandOverLevels();
     if (initialised) initialised();
   };
-})();
+}
